@@ -1,0 +1,9 @@
+#include "main/backup.h"
+
+namespace vantorel {
+
+void backupdatabase(QWidget *)
+{
+}
+
+} // namespace vantorel

@@ -1,0 +1,11 @@
+#include "main/taboutform.h"
+
+namespace vantorel {
+
+TAboutForm::TAboutForm(QWidget *parent)
+    : QDialog(parent)
+{
+    setupUi(this);
+}
+
+} // namespace vantorel

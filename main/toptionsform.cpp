@@ -1,0 +1,11 @@
+#include "main/toptionsform.h"
+
+namespace vantorel {
+
+TOptionsForm::TOptionsForm(QWidget *parent)
+    : QDialog(parent)
+{
+    setupUi(this);
+}
+
+} // namespace vantorel
