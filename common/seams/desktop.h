@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+#include <QUrl>
+
+namespace vtl {
+
+/// The one place that hands a URL or a file to the desktop: the default browser or
+/// the file's associated program. Tests install a recorder that notes each URL.
+class Desktop
+{
+public:
+    virtual ~Desktop() = default;
+    /// Whether the desktop accepted the URL.
+    virtual bool open(const QUrl &url) = 0;
+
+    /// Makes `desktop` the current one (nullptr: the real desktop again); returns the previous.
+    static Desktop *install(Desktop *desktop);
+    static Desktop &current();
+};
+
+/// Opens a web address in the default browser.
+bool openUrl(const QUrl &url);
+/// Opens a local file (relative to the current folder) in its associated program.
+bool openFile(const QString &path);
+
+} // namespace vtl

@@ -1,0 +1,106 @@
+#include "tests/support/gui.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QPixmap>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace vtl::test {
+namespace {
+
+QWidget *focusTarget()
+{
+    QWidget *target = QApplication::focusWidget();
+    if (!target)
+        ADD_FAILURE() << "no widget has the keyboard focus";
+    return target;
+}
+
+QPoint centreOr(QWidget *widget, QPoint pos)
+{
+    return pos.isNull() ? widget->rect().center() : pos;
+}
+
+} // namespace
+
+void showWindow(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "window did not become active";
+}
+
+void focus(QWidget *widget)
+{
+    widget->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(widget->hasFocus()) << "could not focus " << widget->objectName().toStdString();
+}
+
+void type(const QString &text)
+{
+    if (QWidget *target = focusTarget())
+        QTest::keyClicks(target, text);
+}
+
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    if (QWidget *target = focusTarget())
+        QTest::keyClick(target, key, modifiers);
+}
+
+void typeInto(QWidget *widget, const QString &text)
+{
+    focus(widget);
+    type(text);
+}
+
+void click(QWidget *widget, QPoint pos)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, centreOr(widget, pos));
+}
+
+void doubleClick(QWidget *widget, QPoint pos)
+{
+    // A real double click: a first click, then the second press reported as a double click.
+    const QPoint at = centreOr(widget, pos);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+QPoint cellCentre(QTableView *table, int row, int column)
+{
+    const QModelIndex index = table->model()->index(row, column);
+    table->scrollTo(index);
+    return table->visualRect(index).center();
+}
+
+void clickCell(QTableView *table, int row, int column)
+{
+    click(table->viewport(), cellCentre(table, row, column));
+}
+
+void doubleClickCell(QTableView *table, int row, int column)
+{
+    doubleClick(table->viewport(), cellCentre(table, row, column));
+}
+
+void clickTitle(QTableView *table, int column)
+{
+    QHeaderView *header = table->horizontalHeader();
+    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+    click(header->viewport(), QPoint(x, header->height() / 2));
+}
+
+QString grabToPng(QWidget *widget, const QString &name)
+{
+    QDir().mkpath(QStringLiteral("screenshots"));
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("screenshots/%1.png").arg(name));
+    EXPECT_TRUE(widget->grab().save(path)) << "could not write " << path.toStdString();
+    return path;
+}
+
+} // namespace vtl::test

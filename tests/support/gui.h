@@ -1,0 +1,37 @@
+#pragma once
+#include <QPoint>
+#include <QString>
+#include <Qt>
+
+class QTableView;
+class QWidget;
+
+/// Driving real widgets offscreen the way a user does: focus, keys, clicks.
+namespace vtl::test {
+
+/// Shows a window and waits until it is active, so that focus and keys work.
+void showWindow(QWidget &window);
+/// Gives `widget` the keyboard focus (its window must be shown).
+void focus(QWidget *widget);
+/// Types text into the widget that has the focus, key by key.
+void type(const QString &text);
+/// Presses one key in the widget that has the focus.
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+/// Focuses `widget` and types `text` into it.
+void typeInto(QWidget *widget, const QString &text);
+
+/// Clicks with the left button at `pos` of `widget` (its centre when pos is null).
+void click(QWidget *widget, QPoint pos = {});
+void doubleClick(QWidget *widget, QPoint pos = {});
+
+/// The centre of a cell of a table in its viewport's coordinates (the cell is scrolled to).
+QPoint cellCentre(QTableView *table, int row, int column);
+void clickCell(QTableView *table, int row, int column);
+void doubleClickCell(QTableView *table, int row, int column);
+/// Clicks the title of a column (by model column).
+void clickTitle(QTableView *table, int column);
+
+/// Renders `widget` into "<current folder>/screenshots/<name>.png"; returns the path.
+QString grabToPng(QWidget *widget, const QString &name);
+
+} // namespace vtl::test
