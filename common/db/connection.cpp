@@ -1,0 +1,220 @@
+#include "common/db/connection.h"
+
+#include "common/db/decimal.h"
+#include "common/db/fieldtype.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <cmath>
+#include <mysql.h>
+
+namespace vtl::db {
+
+Connection::~Connection() { close(); }
+
+void Connection::open()
+{
+    close();
+    MYSQL *mysql = mysql_init(nullptr);
+    if (!mysql)
+        throw Error(QStringLiteral("Out of memory while connecting to the database"));
+    // utf8mb4 is the full UTF-8; a preamble's "SET NAMES utf8" may narrow the session later.
+    mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    const QByteArray host = m_settings.host.toUtf8();
+    const QByteArray user = m_settings.user.toUtf8();
+    const QByteArray password = m_settings.password.toUtf8();
+    const QByteArray database = m_settings.database.toUtf8();
+    if (!mysql_real_connect(mysql, host.isEmpty() ? nullptr : host.constData(),
+                            user.isEmpty() ? nullptr : user.constData(),
+                            password.isEmpty() ? nullptr : password.constData(),
+                            database.isEmpty() ? nullptr : database.constData(),
+                            unsigned(qMax(0, m_settings.port)), nullptr, CLIENT_MULTI_RESULTS)) {
+        Error error(QString::fromUtf8(mysql_error(mysql)), mysql_errno(mysql),
+                    QString::fromLatin1(mysql_sqlstate(mysql)));
+        mysql_close(mysql);
+        throw error;
+    }
+    m_mysql = mysql;
+    if (m_afterConnect) {
+        try {
+            m_afterConnect(*this);
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
+}
+
+void Connection::close()
+{
+    if (m_mysql) {
+        mysql_close(m_mysql);
+        m_mysql = nullptr;
+    }
+}
+
+void Connection::checkOpen() const
+{
+    if (!m_mysql)
+        throw Error(QStringLiteral("Not connected to the database"));
+}
+
+Error Connection::lastError(const QByteArray &statement) const
+{
+    return Error(QString::fromUtf8(mysql_error(m_mysql)), mysql_errno(m_mysql),
+                 QString::fromLatin1(mysql_sqlstate(m_mysql)), QString::fromUtf8(statement));
+}
+
+void Connection::drainResults(const QByteArray &statement)
+{
+    // A CALL answers with a status result after its own results; all of them
+    // must be read or the next statement fails with "Commands out of sync".
+    quint64 affected = 0;
+    int status = 0;
+    do {
+        if (MYSQL_RES *result = mysql_store_result(m_mysql))
+            mysql_free_result(result);
+        else if (mysql_field_count(m_mysql) != 0)
+            throw lastError(statement);
+        my_ulonglong rows = mysql_affected_rows(m_mysql);
+        if (rows != my_ulonglong(-1))
+            affected = rows;
+        status = mysql_next_result(m_mysql);
+        if (status > 0)
+            throw lastError(statement);
+    } while (status == 0);
+    m_affectedRows = affected;
+}
+
+void Connection::execBound(const QByteArray &statement)
+{
+    checkOpen();
+    if (mysql_real_query(m_mysql, statement.constData(), statement.size()) != 0)
+        throw lastError(statement);
+    drainResults(statement);
+}
+
+void Connection::exec(const SqlText &sql, const Params &params) { execBound(bind(sql, params)); }
+
+void Connection::exec(const QString &sql, const Params &params) { exec(SqlText(sql), params); }
+
+QVariant Connection::selectValue(const QString &sql, const Params &params)
+{
+    checkOpen();
+    const QByteArray statement = bind(SqlText(sql), params);
+    if (mysql_real_query(m_mysql, statement.constData(), statement.size()) != 0)
+        throw lastError(statement);
+    QVariant value;
+    MYSQL_RES *result = mysql_store_result(m_mysql);
+    if (!result && mysql_field_count(m_mysql) != 0)
+        throw lastError(statement);
+    if (result) {
+        MYSQL_ROW row = mysql_fetch_row(result);
+        if (row && mysql_num_fields(result) > 0 && row[0]) {
+            const MYSQL_FIELD *field = mysql_fetch_field_direct(result, 0);
+            value = decodeValue(fieldTypeOf(field->type, field->flags, field->charsetnr), row[0],
+                                qsizetype(mysql_fetch_lengths(result)[0]));
+        }
+        mysql_free_result(result);
+    }
+    // The remaining results of a CALL.
+    while (true) {
+        int status = mysql_next_result(m_mysql);
+        if (status > 0)
+            throw lastError(statement);
+        if (status != 0)
+            break;
+        if (MYSQL_RES *more = mysql_store_result(m_mysql))
+            mysql_free_result(more);
+    }
+    return value;
+}
+
+quint64 Connection::lastInsertId() const
+{
+    checkOpen();
+    return mysql_insert_id(m_mysql);
+}
+
+QByteArray Connection::escape(const QByteArray &text) const
+{
+    checkOpen();
+    QByteArray out(text.size() * 2 + 1, Qt::Uninitialized);
+    unsigned long length = mysql_real_escape_string(m_mysql, out.data(), text.constData(), text.size());
+    out.truncate(qsizetype(length));
+    return out;
+}
+
+namespace {
+
+QByteArray quoted(const QByteArray &escapedText)
+{
+    QByteArray out;
+    out.reserve(escapedText.size() + 2);
+    out.append('\'').append(escapedText).append('\'');
+    return out;
+}
+
+QByteArray timeText(const QTime &time)
+{
+    return time.toString(time.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss")).toLatin1();
+}
+
+} // namespace
+
+QByteArray Connection::literal(const QVariant &value) const
+{
+    if (!value.isValid() || value.isNull())
+        return QByteArrayLiteral("NULL");
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
+    case QMetaType::Int: case QMetaType::Short: case QMetaType::Long: case QMetaType::LongLong:
+    case QMetaType::SChar:
+        return QByteArray::number(value.toLongLong());
+    case QMetaType::UInt: case QMetaType::UShort: case QMetaType::ULong: case QMetaType::ULongLong:
+    case QMetaType::UChar:
+        return QByteArray::number(value.toULongLong());
+    case QMetaType::Double: case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (!std::isfinite(d))
+            return QByteArrayLiteral("NULL");
+        return QString::number(d, 'g', QLocale::FloatingPointShortest).toLatin1();
+    }
+    case QMetaType::QDate: {
+        const QDate date = value.toDate();
+        return date.isValid() ? quoted(date.toString(Qt::ISODate).toLatin1()) : QByteArrayLiteral("'0000-00-00'");
+    }
+    case QMetaType::QTime: {
+        const QTime time = value.toTime();
+        return time.isValid() ? quoted(timeText(time)) : QByteArrayLiteral("NULL");
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dateTime = value.toDateTime();
+        if (!dateTime.isValid())
+            return QByteArrayLiteral("'0000-00-00 00:00:00'");
+        return quoted(dateTime.date().toString(Qt::ISODate).toLatin1() + ' ' + timeText(dateTime.time()));
+    }
+    case QMetaType::QByteArray:
+        return quoted(escape(value.toByteArray()));
+    case QMetaType::QString:
+        return quoted(escape(value.toString().toUtf8()));
+    default:
+        break;
+    }
+    if (value.metaType() == QMetaType::fromType<Decimal>())
+        return value.value<Decimal>().toString().toLatin1();
+    if (!value.canConvert<QString>())
+        throw Error(QStringLiteral("A value of type %1 cannot be a statement parameter")
+                        .arg(QString::fromLatin1(value.typeName())));
+    return quoted(escape(value.toString().toUtf8()));
+}
+
+QByteArray Connection::bind(const SqlText &sql, const Params &params) const
+{
+    const QStringList &names = sql.names();
+    return sql.bind([&](int i) { return literal(paramValue(params, names[i])); });
+}
+
+} // namespace vtl::db

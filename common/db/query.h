@@ -1,0 +1,211 @@
+#pragma once
+#include "common/db/connection.h"
+#include "common/db/field.h"
+#include "common/db/sqltext.h"
+
+#include <QHash>
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <vector>
+
+typedef struct st_mysql_res MYSQL_RES;
+
+namespace vtl::db {
+
+/// A dataset over one select statement with cached updates, the way every
+/// window of the suite holds its data.
+///
+/// - Statements: setSql() (the select; setting it closes the query) and the
+///   insert, update and delete statements that applyUpdates() runs per changed
+///   row. Their :NAME parameters take the row's field of that name (any case);
+///   :OLD_NAME takes the field's value as read; a name that is no field takes
+///   the query's own parameter of that name; anything else is NULL. For a
+///   deleted row every field parameter takes the value as read.
+/// - Parameters of the select: setParam() / param(), case-insensitive; a
+///   beforeOpen hook may set them. Missing ones are NULL.
+/// - open() reads all rows at once and keeps the server's buffered rows; a
+///   value is decoded when it is read, and an edited or appended row keeps its
+///   typed values in an overlay. open() on an open query runs it afresh.
+/// - Rows are numbered from 0; recNo() is -1 while there is no row.
+/// - Moving the cursor while editing posts the row when a value was set and
+///   cancels it otherwise (so an appended row left untouched disappears).
+/// - edit() on an empty query appends a row; post() in edit state always logs
+///   an update, even when no value changed.
+///
+/// Hooks (std::function, run in the order added) are for the window's
+/// handlers; signals are for models and views. Order on open: the signals
+/// reset() and currentRowChanged(), then afterOpen, afterScroll (when there
+/// are rows), dataChange(-1). On a cursor move: currentRowChanged(), then
+/// afterScroll and dataChange(-1). A field's value set: rowChanged(row), then
+/// dataChange(column).
+class Query : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    Q_ENUM(State)
+    /// The pending change of a row, waiting for applyUpdates().
+    enum class Change { None, Updated, Inserted, Deleted };
+    Q_ENUM(Change)
+
+    using Hook = std::function<void(Query &)>;
+    /// `column` is the field whose value changed, or -1 for a change of the
+    /// whole row or data set (open, scroll, post, cancel, refresh).
+    using DataChangeHook = std::function<void(Query &, int column)>;
+
+    explicit Query(Connection *connection = nullptr, QObject *parent = nullptr);
+    ~Query() override;
+
+    void setConnection(Connection *connection) { m_connection = connection; }
+    Connection *connection() const { return m_connection; }
+
+    void setSql(const QString &sql);
+    QString sql() const { return m_select.text(); }
+    void setInsertSql(const QString &sql) { m_insert = SqlText(sql); }
+    void setUpdateSql(const QString &sql) { m_update = SqlText(sql); }
+    void setDeleteSql(const QString &sql) { m_delete = SqlText(sql); }
+    QString insertSql() const { return m_insert.text(); }
+    QString updateSql() const { return m_update.text(); }
+    QString deleteSql() const { return m_delete.text(); }
+
+    /// Parameter names of the select statement, upper case.
+    QStringList paramNames() const { return m_select.names(); }
+    void setParam(const QString &name, const QVariant &value);
+    QVariant param(const QString &name) const;
+    const Params &params() const { return m_params; }
+    void clearParams() { m_params.clear(); }
+
+    /// Runs the select with its parameters and reads every row. Throws Error.
+    void open();
+    /// Runs the statement as a direct statement (no rows kept); the query stays closed.
+    void execSql();
+    /// Drops rows and pending changes.
+    void close();
+    bool isOpen() const { return m_state != State::Inactive; }
+    /// Runs the select again with the current parameters (no beforeOpen or
+    /// afterOpen hooks) and drops pending changes. With `keyField`, the cursor
+    /// goes to the row whose key equals the current row's; otherwise it keeps
+    /// its row number. On failure the rows stay as they were.
+    void refresh(const QString &keyField = {});
+
+    int fieldCount() const { return int(m_fields.size()); }
+    const FieldInfo &fieldInfo(int column) const { return m_fields[size_t(column)]; }
+    QString fieldName(int column) const { return m_fields[size_t(column)].name; }
+    /// Index of the field named so (any case), -1 when there is none.
+    int fieldIndex(const QString &name) const;
+    bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
+    /// Throws Error when there is no such field.
+    Field field(const QString &name);
+    Field field(int column) { return Field(this, column); }
+    void setRequired(int column, bool required) { m_fields[size_t(column)].required = required; }
+
+    int recordCount() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.empty(); }
+    int recNo() const { return m_current; }
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    void first();
+    void last();
+    void next();
+    void prior();
+    void moveTo(int row);
+    /// Moves to the first row whose field equals `value` (converted to the
+    /// field's type; text compared exactly). False leaves the cursor.
+    bool locate(const QString &field, const QVariant &value);
+
+    /// Direct access for models, without moving the cursor or copying rows.
+    QVariant value(int row, int column) const;
+    QVariant valueAsRead(int row, int column) const;
+    Change rowChange(int row) const;
+
+    State state() const { return m_state; }
+    void edit();
+    void append();
+    /// Inserts a new row before the current one.
+    void insert();
+    void post();
+    void cancel();
+    /// Deletes the current row (its delete waits for applyUpdates()).
+    void remove();
+    /// True while editing and a value was set since edit(), append() or insert().
+    bool isModified() const { return m_modified; }
+    /// Sets a field of the current row (edit or insert state).
+    void setValue(int column, const QVariant &value);
+
+    /// Posts a row being edited, then runs the statement of every pending
+    /// change in the order they were made. The first failure throws Error with
+    /// the server's message; that change and the later ones stay pending with
+    /// their typed values, the earlier ones are done.
+    void applyUpdates();
+    /// Drops every pending change: edited rows get their values back,
+    /// appended rows go, deleted rows return.
+    void cancelUpdates();
+    int pendingCount() const { return int(m_pending.size()); }
+
+    void addBeforeOpen(Hook hook) { m_beforeOpen.push_back(std::move(hook)); }
+    void addAfterOpen(Hook hook) { m_afterOpen.push_back(std::move(hook)); }
+    void addBeforeClose(Hook hook) { m_beforeClose.push_back(std::move(hook)); }
+    void addAfterScroll(Hook hook) { m_afterScroll.push_back(std::move(hook)); }
+    void addDataChange(DataChangeHook hook) { m_dataChange.push_back(std::move(hook)); }
+
+signals:
+    /// Everything may have changed: the query opened, closed or was refreshed,
+    /// or cancelUpdates() restored rows. Fields and rows are to be read anew.
+    void reset();
+    /// Values of a shown row changed (a field set, post, cancel of an edit).
+    void rowChanged(int row);
+    /// A row was added at `row` (append, insert); rows from it on moved down.
+    void rowInserted(int row);
+    /// The row at `row` left the query (remove, cancel of an appended row).
+    void rowRemoved(int row);
+    /// The cursor stands on `row` (-1: no row).
+    void currentRowChanged(int row);
+    void stateChanged(vtl::db::Query::State state);
+
+private:
+    struct Overlay;
+    struct Slot
+    {
+        char **raw;       // the server's buffered row, null for appended rows
+        Overlay *overlay; // typed values once a row is edited
+    };
+    struct Result;
+
+    void fetch(std::unique_ptr<Result> &result, std::vector<FieldInfo> &fields,
+               std::vector<Slot> &rows) const;
+    void adopt(std::unique_ptr<Result> result, std::vector<FieldInfo> fields, std::vector<Slot> rows);
+    QVariant decode(const Slot &slot, int column) const;
+    Overlay *overlayOf(int row);
+    void checkOpen() const;
+    void checkBrowseMode();
+    void setState(State state);
+    void setCurrent(int row);
+    void scrolled();
+    void dataChanged(int column);
+    void addRow(int at);
+    void dropPending(Overlay *overlay);
+    QByteArray bindChange(const SqlText &sql, const Overlay &row) const;
+    void runHooks(const std::vector<Hook> &hooks);
+
+    Connection *m_connection;
+    SqlText m_select, m_insert, m_update, m_delete;
+    Params m_params;
+    State m_state = State::Inactive;
+    std::unique_ptr<Result> m_result;
+    std::vector<FieldInfo> m_fields;
+    QHash<QString, int> m_fieldIndex;
+    std::vector<Slot> m_rows;
+    std::vector<std::unique_ptr<Overlay>> m_overlays;
+    std::vector<Overlay *> m_pending;
+    std::vector<QVariant> m_editBackup;
+    int m_current = -1;
+    int m_beforeInsertRow = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    bool m_modified = false;
+    std::vector<Hook> m_beforeOpen, m_afterOpen, m_beforeClose, m_afterScroll;
+    std::vector<DataChangeHook> m_dataChange;
+};
+
+} // namespace vtl::db
