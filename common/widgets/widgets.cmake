@@ -1,1 +1,5 @@
-# sources of this area: target_sources(vtlcommon PRIVATE ...)
+target_sources(vtlcommon PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/displayformat.h ${CMAKE_CURRENT_LIST_DIR}/displayformat.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/edit.h ${CMAKE_CURRENT_LIST_DIR}/edit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/buttonedit.h ${CMAKE_CURRENT_LIST_DIR}/buttonedit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dateedit.h ${CMAKE_CURRENT_LIST_DIR}/dateedit.cpp)

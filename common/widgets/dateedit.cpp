@@ -1,0 +1,65 @@
+#include "common/widgets/dateedit.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QPainter>
+#include <QPixmap>
+
+namespace vtl::widgets {
+
+namespace {
+
+// A small calendar sheet: a frame with a bar on top, drawn in the text colour.
+QIcon calendarIcon(const QColor &colour)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(colour);
+    painter.drawRect(2, 3, 11, 10);
+    painter.fillRect(2, 3, 12, 3, colour);
+    for (int y : {8, 11})
+        for (int x : {4, 7, 10})
+            painter.fillRect(x, y, 2, 1, colour);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+DateEdit::DateEdit(QWidget *parent) : ButtonEdit(parent), m_calendar(new QCalendarWidget(this))
+{
+    button()->setIcon(calendarIcon(palette().color(QPalette::Text)));
+    m_calendar->setWindowFlags(Qt::Popup);
+    m_calendar->setFirstDayOfWeek(Qt::Monday);
+    m_calendar->setGridVisible(true);
+    connect(this, &ButtonEdit::buttonClicked, this, &DateEdit::showCalendar);
+    connect(m_calendar, &QCalendarWidget::clicked, this, [this](QDate picked) {
+        m_calendar->hide();
+        setDate(picked);
+        setFocus(Qt::PopupFocusReason);
+    });
+}
+
+QDate DateEdit::date() const
+{
+    return QDate::fromString(text().trimmed(), QString::fromLatin1(format));
+}
+
+void DateEdit::setDate(const QDate &date)
+{
+    setText(date.isValid() ? date.toString(QString::fromLatin1(format)) : QString());
+}
+
+void DateEdit::showCalendar()
+{
+    if (isReadOnly())
+        return;
+    const QDate shown = date();
+    m_calendar->setSelectedDate(shown.isValid() ? shown : QDate::currentDate());
+    m_calendar->adjustSize();
+    m_calendar->move(mapToGlobal(QPoint(0, height())));
+    m_calendar->show();
+    m_calendar->setFocus(Qt::PopupFocusReason);
+}
+
+} // namespace vtl::widgets

@@ -1,0 +1,100 @@
+#include "common/widgets/buttonedit.h"
+#include "common/widgets/dateedit.h"
+#include "common/widgets/edit.h"
+#include "tests/support/gui.h"
+#include "tests/support/guitest.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+using namespace vtl::widgets;
+using vtl::test::press;
+using vtl::test::typeInto;
+
+// A window with two edits, so that the focus has somewhere to go.
+class EditWindow : public vtl::test::GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(first);
+        layout->addWidget(date);
+        vtl::test::showWindow(window);
+    }
+    QWidget window;
+    Edit *first = new Edit;
+    DateEdit *date = new DateEdit;
+};
+
+TEST_F(EditWindow, EditingDoneFiresOnEnterAndOnLeavingTheFieldChangedOrNot)
+{
+    QSignalSpy done(first, &Edit::editingDone);
+    typeInto(first, "12");
+    press(Qt::Key_Return);
+    EXPECT_EQ(done.count(), 1);
+    vtl::test::focus(date);
+    EXPECT_EQ(done.count(), 2) << "leaving without a change still ends the editing";
+    vtl::test::focus(first);
+    vtl::test::focus(date);
+    EXPECT_EQ(done.count(), 3);
+}
+
+TEST_F(EditWindow, AWindowOnTopDoesNotEndTheEditing)
+{
+    QSignalSpy done(first, &Edit::editingDone);
+    vtl::test::focus(first);
+    QWidget other;
+    vtl::test::showWindow(other);
+    EXPECT_EQ(done.count(), 0);
+    vtl::test::showWindow(window);
+    EXPECT_TRUE(first->hasFocus());
+    EXPECT_EQ(done.count(), 0);
+}
+
+TEST_F(EditWindow, DateMayBeEmptyTypedOrPickedFromTheCalendar)
+{
+    EXPECT_TRUE(date->date().isNull());
+    typeInto(date, "2024-02-29");
+    EXPECT_EQ(date->date(), QDate(2024, 2, 29));
+    date->clear();
+    typeInto(date, "2023-02-29");
+    EXPECT_TRUE(date->date().isNull()) << "no such day";
+    date->setDate({});
+    EXPECT_EQ(date->text(), "");
+
+    date->setDate(QDate(2024, 1, 10));
+    QSignalSpy done(date, &Edit::editingDone);
+    date->button()->trigger();
+    QCalendarWidget *calendar = date->calendar();
+    ASSERT_TRUE(calendar->isVisible());
+    EXPECT_EQ(calendar->selectedDate(), QDate(2024, 1, 10));
+    calendar->setSelectedDate(QDate(2024, 1, 20));
+    emit calendar->clicked(QDate(2024, 1, 20));
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(date->text(), "2024-01-20");
+    EXPECT_TRUE(date->hasFocus());
+    EXPECT_EQ(done.count(), 0) << "the editing ends when the field is left";
+}
+
+TEST_F(EditWindow, ReadOnlyDateOpensNoCalendar)
+{
+    date->setReadOnly(true);
+    date->button()->trigger();
+    EXPECT_FALSE(date->calendar()->isVisible());
+}
+
+TEST(ButtonEdit, ButtonClickIsReported)
+{
+    ButtonEdit edit;
+    QSignalSpy clicked(&edit, &ButtonEdit::buttonClicked);
+    edit.button()->trigger();
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+} // namespace
