@@ -1,27 +1,16 @@
 #include "common/db/connection.h"
 #include "common/db/decimal.h"
-#include "tests/support/testdatabase.h"
-
-#include <gtest/gtest.h>
+#include "tests/dblayer/dbfixture.h"
 
 using namespace vtl::db;
-using vtl::test::TestDatabase;
 
 namespace {
 
-// One database for the whole suite; each test makes the tables it needs.
-class ConnectionTest : public ::testing::Test
+class ConnectionTest : public DbTest
 {
 protected:
-    static void SetUpTestSuite() { database = new TestDatabase(TestDatabase::Content::Empty); }
-    static void TearDownTestSuite()
-    {
-        delete database;
-        database = nullptr;
-    }
-    static TestDatabase *database;
+    vtl::test::TestDatabase *database = &dbLayerDatabase();
 };
-TestDatabase *ConnectionTest::database = nullptr;
 
 TEST_F(ConnectionTest, OpensRunsThePreambleAndReopens)
 {
@@ -44,7 +33,7 @@ TEST_F(ConnectionTest, OpensRunsThePreambleAndReopens)
 
 TEST_F(ConnectionTest, ServerErrorsCarryTheServersOwnText)
 {
-    Connection &c = database->connection();
+    Connection &c = connection();
     try {
         c.exec("select * from no_such_table");
         FAIL() << "no error";
@@ -74,7 +63,7 @@ TEST_F(ConnectionTest, WrongPasswordFailsWithTheServersMessage)
 
 TEST_F(ConnectionTest, CallWithOutVariableLeavesNothingPending)
 {
-    Connection &c = database->connection();
+    Connection &c = connection();
     c.exec("drop procedure if exists twice");
     c.exec("create procedure twice(in n int, out result int) begin select n as shown; set result = n * 2; end");
     c.exec("call twice(:N, @result)", {{"n", 21}});
@@ -86,7 +75,7 @@ TEST_F(ConnectionTest, CallWithOutVariableLeavesNothingPending)
 
 TEST_F(ConnectionTest, LastInsertIdAndAffectedRows)
 {
-    Connection &c = database->connection();
+    Connection &c = connection();
     c.exec("create table ids (id int auto_increment primary key, v int)");
     c.exec("insert into ids (v) values (:V), (:V)", {{"v", 7}});
     EXPECT_EQ(c.lastInsertId(), 1u);

@@ -1,0 +1,364 @@
+#include "common/db/decimal.h"
+#include "common/db/query.h"
+#include "tests/dblayer/dbfixture.h"
+
+#include <QDateTime>
+#include <QSignalSpy>
+
+using namespace vtl::db;
+
+namespace {
+
+// A doc_lines table as the document windows use it: key, texts, exact
+// quantities and prices, dates that may be the zero date, and NULLs.
+class QueryTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        exec("drop table if exists doc_lines");
+        exec("create table doc_lines (pkey int auto_increment primary key, name varchar(40) not null,"
+             " kol decimal(10,3) not null default 0, cena decimal(10,2), exp_date date not null default '0000-00-00',"
+             " tim time, made datetime, note text)");
+        exec("insert into doc_lines (name, kol, cena, exp_date, tim, made, note) values"
+             " ('first', 1.125, 10.10, '0000-00-00', '00:00:00', '2024-01-10 08:30:00', null),"
+             " ('second', 2.5, null, '2025-03-31', null, '0000-00-00 00:00:00', 'Бележка'),"
+             " ('third', 0.001, 0.01, '2024-02-29', '12:00:01', null, '')");
+        q.setSql("select pkey, name, kol, cena, exp_date as srok_god, tim, made, note from doc_lines order by pkey");
+        q.setUpdateSql("update doc_lines set name=:NAME, kol=:KOL, cena=:cena, exp_date=:SROK_GOD, note=:note"
+                       " where pkey=:OLD_PKEY");
+        q.setInsertSql("insert into doc_lines (name, kol, cena, exp_date, note) values (:name, :kol, :cena, :srok_god, :note)");
+        q.setDeleteSql("delete from doc_lines where pkey=:PKEY");
+    }
+    QVariant stored(const QString &column, int pkey)
+    {
+        return connection().selectValue(QStringLiteral("select %1 from doc_lines where pkey=:P").arg(column), {{"P", pkey}});
+    }
+    Query q{&connection()};
+};
+
+TEST_F(QueryTest, ReadsTypedValuesByCaseInsensitiveName)
+{
+    q.open();
+    ASSERT_EQ(q.recordCount(), 3);
+    EXPECT_EQ(q.fieldCount(), 8);
+    EXPECT_EQ(q.field("PKEY").value(), QVariant(qlonglong(1)));
+    EXPECT_EQ(q.field("Name").value(), QVariant(QString("first")));
+    const QVariant kol = q.field("kol").value();
+    EXPECT_EQ(kol.metaType(), QMetaType::fromType<Decimal>());
+    EXPECT_EQ(kol.toString(), "1.125");
+    EXPECT_DOUBLE_EQ(kol.toDouble(), 1.125);
+    EXPECT_EQ(q.field("srok_god").value(), QVariant(QDate()));
+    EXPECT_EQ(q.field("srok_god").toString(), "");
+    EXPECT_EQ(q.field("tim").value(), QVariant(QTime(0, 0)));
+    EXPECT_EQ(q.field("made").toString(), "2024-01-10 08:30:00");
+    EXPECT_TRUE(q.field("note").isNull());
+    EXPECT_EQ(q.fieldInfo(q.fieldIndex("cena")).decimals, 2);
+    q.next();
+    EXPECT_TRUE(q.field("cena").isNull());
+    EXPECT_EQ(q.field("srok_god").value(), QVariant(QDate(2025, 3, 31)));
+    EXPECT_EQ(q.field("made").value(), QVariant(QDateTime()));
+    EXPECT_EQ(q.field("note").toString(), "Бележка");
+    // Direct access leaves the cursor where it is.
+    EXPECT_EQ(q.value(2, 1).toString(), "third");
+    EXPECT_EQ(q.value(2, 7), QVariant(QString("")));
+    EXPECT_EQ(q.recNo(), 1);
+    EXPECT_THROW(q.field("nosuch"), Error);
+}
+
+TEST_F(QueryTest, CursorWalksLocatesAndReportsEnds)
+{
+    q.open();
+    QStringList names;
+    for (q.first(); !q.eof(); q.next())
+        names << q.field("name").toString();
+    EXPECT_EQ(names, QStringList({"first", "second", "third"}));
+    EXPECT_EQ(q.recNo(), 2);
+    q.last();
+    EXPECT_TRUE(q.eof());
+    q.prior();
+    EXPECT_EQ(q.recNo(), 1);
+    EXPECT_FALSE(q.bof());
+    EXPECT_TRUE(q.locate("PKEY", 3));
+    EXPECT_EQ(q.recNo(), 2);
+    EXPECT_TRUE(q.locate("kol", "2.500"));
+    EXPECT_EQ(q.recNo(), 1);
+    EXPECT_FALSE(q.locate("name", "FIRST"));
+    EXPECT_FALSE(q.locate("pkey", "abc"));
+    EXPECT_EQ(q.recNo(), 1);
+
+    q.setSql("select * from doc_lines where pkey > 100");
+    q.open();
+    EXPECT_TRUE(q.isEmpty());
+    EXPECT_TRUE(q.eof());
+    EXPECT_EQ(q.recNo(), -1);
+    EXPECT_TRUE(q.field("name").isNull());
+}
+
+TEST_F(QueryTest, DecimalSumsStayExact)
+{
+    exec("create or replace table amounts (a decimal(10,3))");
+    Query insert(&connection());
+    connection().exec("insert into amounts values (:A), (:B), (:C)",
+                      {{"A", QVariant::fromValue(*Decimal::fromString(u"0.1"))}, {"B", 0.2}, {"C", "1234567.001"}});
+    Query sum(&connection());
+    sum.setSql("select sum(a) as s, min(a) as m from amounts");
+    sum.open();
+    EXPECT_EQ(sum.field("s").toString(), "1234567.301");
+    EXPECT_EQ(sum.field("m").toString(), "0.100");
+    EXPECT_EQ(sum.field("m").value(), QVariant::fromValue(*Decimal::fromString(u"0.1")));
+}
+
+TEST_F(QueryTest, EditedRowIsWrittenWithOldKeyAndKeepsUntouchedValues)
+{
+    q.open();
+    q.edit();
+    q.field("pkey").setValue(99); // the update finds the row by its key as read
+    q.field("kol").setValue("3.333");
+    q.field("note").setValue("новa 'бележка'");
+    q.post();
+    EXPECT_EQ(q.rowChange(0), Query::Change::Updated);
+    EXPECT_EQ(q.field("kol").valueAsRead().toString(), "1.125");
+    q.applyUpdates();
+    EXPECT_EQ(q.pendingCount(), 0);
+    EXPECT_EQ(stored("kol", 1).toString(), "3.333");
+    EXPECT_EQ(stored("note", 1).toString(), "новa 'бележка'");
+    // The zero date went back as it came.
+    EXPECT_EQ(stored("cast(exp_date as char)", 1).toString(), "0000-00-00");
+    EXPECT_EQ(stored("cena", 1).toString(), "10.10");
+    EXPECT_EQ(q.field("kol").valueAsRead().toString(), "3.333");
+}
+
+TEST_F(QueryTest, ZeroAndRealDatesSurviveAnEditOfAnotherColumn)
+{
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        q.edit();
+        q.field("name").setValue(q.field("name").toString() + "!");
+        q.post();
+    }
+    q.applyUpdates();
+    EXPECT_EQ(connection().selectValue("select group_concat(cast(exp_date as char) order by pkey) from doc_lines").toString(),
+              "0000-00-00,2025-03-31,2024-02-29");
+    // An emptied date goes as NULL; the column refuses it with the server's words.
+    q.first();
+    q.edit();
+    q.field("srok_god").setValue(QString());
+    EXPECT_TRUE(q.field("srok_god").isNull());
+    q.field("srok_god").setValue("0000-00-00");
+    EXPECT_EQ(q.field("srok_god").value(), QVariant(QDate()));
+    EXPECT_THROW(q.field("srok_god").setValue("31.03.2025"), Error);
+}
+
+TEST_F(QueryTest, FailingUpdateKeepsTypedValuesAndTheServersMessage)
+{
+    exec("create or replace trigger lines_check before update on doc_lines for each row"
+         " if new.kol > 100 then signal sqlstate '45000' set message_text = 'Количеството е твърде голямо'; end if");
+    q.open();
+    q.next();
+    q.edit();
+    q.field("kol").setValue(250.5);
+    q.field("name").setValue("changed");
+    q.post();
+    try {
+        q.applyUpdates();
+        FAIL() << "the update went through";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), "Количеството е твърде голямо");
+        EXPECT_EQ(e.code(), 1644u);
+    }
+    EXPECT_EQ(q.pendingCount(), 1);
+    EXPECT_EQ(q.field("kol").toString(), "250.5");
+    EXPECT_EQ(q.field("name").toString(), "changed");
+    EXPECT_EQ(q.field("kol").valueAsRead().toString(), "2.500");
+    EXPECT_EQ(stored("name", 2).toString(), "second");
+    // Fixed and applied again, the same pending change goes through.
+    q.edit();
+    q.field("kol").setValue(50);
+    q.post();
+    q.applyUpdates();
+    EXPECT_EQ(stored("kol", 2).toString(), "50.000");
+    EXPECT_EQ(stored("name", 2).toString(), "changed");
+    exec("drop trigger lines_check");
+}
+
+TEST_F(QueryTest, AppendDeleteAndUpdateApplyInOrder)
+{
+    q.open();
+    q.append();
+    EXPECT_EQ(q.state(), Query::State::Insert);
+    EXPECT_EQ(q.recNo(), 3);
+    q.field("name").setValue("fourth");
+    q.field("kol").setValue(4);
+    q.field("srok_god").setValue(QDate(2030, 1, 1));
+    q.post();
+    q.first();
+    q.remove();
+    EXPECT_EQ(q.recordCount(), 3);
+    EXPECT_EQ(q.field("name").toString(), "second");
+    q.edit();
+    q.field("cena").setValue(QVariant::fromValue(*Decimal::fromString(u"7.77")));
+    q.post();
+    EXPECT_EQ(q.pendingCount(), 3);
+    q.applyUpdates();
+    EXPECT_EQ(connection().selectValue("select group_concat(concat(pkey, ':', name, ':', kol, ':', ifnull(cena, '-'))"
+                                       " order by pkey) from doc_lines").toString(),
+              "2:second:2.500:7.77,3:third:0.001:0.01,4:fourth:4.000:-");
+    // The appended row now carries the key the server gave it.
+    q.last();
+    EXPECT_EQ(q.field("pkey").value(), QVariant(qlonglong(4)));
+}
+
+TEST_F(QueryTest, CancelUpdatesBringsEveryRowBack)
+{
+    q.open();
+    q.edit();
+    q.field("name").setValue("x");
+    q.post();
+    q.next();
+    q.remove();
+    q.append();
+    q.field("name").setValue("new");
+    q.field("kol").setValue(1);
+    q.field("srok_god").setValue(QDate());
+    q.post();
+    q.cancelUpdates();
+    EXPECT_EQ(q.pendingCount(), 0);
+    QStringList names;
+    for (q.first(); !q.eof(); q.next())
+        names << q.field("name").toString();
+    EXPECT_EQ(names, QStringList({"first", "second", "third"}));
+    q.applyUpdates();
+    EXPECT_EQ(connection().selectValue("select count(*) from doc_lines").toInt(), 3);
+}
+
+TEST_F(QueryTest, UntouchedAppendedRowDisappearsWhenTheCursorLeaves)
+{
+    q.open();
+    q.last();
+    q.append();
+    EXPECT_EQ(q.recordCount(), 4);
+    q.prior();
+    EXPECT_EQ(q.recordCount(), 3);
+    EXPECT_EQ(q.recNo(), 1);
+    EXPECT_EQ(q.state(), Query::State::Browse);
+    // A touched one is posted instead, and then waits for applyUpdates.
+    q.append();
+    q.field("name").setValue("kept");
+    q.field("kol").setValue(0);
+    q.field("srok_god").setValue(QDate());
+    q.first();
+    EXPECT_EQ(q.recordCount(), 4);
+    EXPECT_EQ(q.rowChange(3), Query::Change::Inserted);
+    // The window discards an appended row without key.
+    q.last();
+    EXPECT_TRUE(q.field("pkey").isNull());
+    q.cancelUpdates();
+    EXPECT_EQ(q.recordCount(), 3);
+}
+
+TEST_F(QueryTest, RequiredFieldsRefuseNullUntilTheWindowClearsThem)
+{
+    q.open();
+    EXPECT_TRUE(q.field("name").isRequired());
+    EXPECT_FALSE(q.field("pkey").isRequired()); // the server gives it
+    EXPECT_FALSE(q.field("cena").isRequired());
+    q.append();
+    EXPECT_THROW(q.post(), Error);
+    EXPECT_EQ(q.state(), Query::State::Insert);
+    q.field("name").setRequired(false);
+    q.field("kol").setRequired(false);
+    q.field("srok_god").setRequired(false);
+    q.post();
+    // The server then has the last word: NOT NULL holds there.
+    EXPECT_THROW(q.applyUpdates(), Error);
+}
+
+TEST_F(QueryTest, ParametersNotFieldsComeFromTheQuery)
+{
+    q.setSql("select pkey, name from doc_lines where pkey <= :MAXKEY");
+    q.setParam("maxkey", 2);
+    q.setUpdateSql("update doc_lines set name=concat(:name, '/', :MAXKEY) where pkey=:pkey");
+    q.open();
+    ASSERT_EQ(q.recordCount(), 2);
+    q.edit();
+    q.post();
+    q.applyUpdates();
+    EXPECT_EQ(stored("name", 1).toString(), "first/2");
+}
+
+TEST_F(QueryTest, RefreshKeepsTheCursorOnTheSameKey)
+{
+    q.setSql("select pkey, name from doc_lines order by name desc");
+    q.open();
+    ASSERT_TRUE(q.locate("name", "second"));
+    const int row = q.recNo();
+    exec("insert into doc_lines (name) values ('zzz'), ('zzy')");
+    q.refresh("pkey");
+    EXPECT_EQ(q.recordCount(), 5);
+    EXPECT_EQ(q.field("name").toString(), "second");
+    EXPECT_NE(q.recNo(), row);
+    // Without a key it keeps the row number.
+    q.refresh();
+    EXPECT_EQ(q.recNo(), row + 2);
+    // A failing refresh leaves the rows as they were.
+    exec("alter table doc_lines drop column name");
+    EXPECT_THROW(q.refresh("pkey"), Error);
+    EXPECT_TRUE(q.isOpen());
+    EXPECT_EQ(q.recordCount(), 5);
+    EXPECT_EQ(q.field("name").toString(), "second");
+}
+
+TEST_F(QueryTest, CallAsUpdateStatementSetsAnOutVariable)
+{
+    exec("drop procedure if exists line_fix");
+    exec("create procedure line_fix(in k int, in n decimal(10,3), in nomer int, out result int)"
+         " begin update doc_lines set kol = n where pkey = k; select k as changed; set result = nomer + 1; end");
+    q.setSql("select pkey, kol as korekciq, :NOMER as nomerkor from doc_lines");
+    q.setParam("NOMER", 41);
+    q.setUpdateSql("call line_fix( :PKEY, abs( :KOREKCIQ )*-1, :NOMERKOR, @result)");
+    q.open();
+    EXPECT_EQ(q.field("nomerkor").toInt(), 41);
+    q.edit();
+    q.field("korekciq").setValue("2");
+    q.post();
+    q.applyUpdates();
+    Query result(&connection());
+    result.setSql("select @result as nomer");
+    result.open();
+    EXPECT_EQ(result.field("nomer").toInt(), 42);
+    EXPECT_EQ(stored("kol", 1).toString(), "-2.000");
+}
+
+TEST_F(QueryTest, HooksAndSignalsTellWhatHappened)
+{
+    QStringList events;
+    q.addBeforeOpen([&](Query &query) {
+        events << "beforeOpen";
+        query.setParam("K", 2);
+    });
+    q.addAfterOpen([&](Query &query) { events << QStringLiteral("afterOpen %1").arg(query.recordCount()); });
+    q.addAfterScroll([&](Query &query) { events << QStringLiteral("scroll %1").arg(query.recNo()); });
+    q.addDataChange([&](Query &, int column) { events << QStringLiteral("data %1").arg(column); });
+    q.addBeforeClose([&](Query &) { events << "beforeClose"; });
+    QSignalSpy reset(&q, &Query::reset);
+    QSignalSpy current(&q, &Query::currentRowChanged);
+    QSignalSpy changed(&q, &Query::rowChanged);
+    q.setSql("select pkey, name from doc_lines where pkey >= :K");
+    q.open();
+    EXPECT_EQ(events, QStringList({"beforeOpen", "afterOpen 2", "scroll 0", "data -1"}));
+    events.clear();
+    q.next();
+    q.edit();
+    q.field("name").setValue("n");
+    EXPECT_EQ(events, QStringList({"scroll 1", "data -1", "data 1"}));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.last().at(0).toInt(), 1);
+    events.clear();
+    q.close();
+    EXPECT_EQ(events, QStringList({"beforeClose"}));
+    EXPECT_EQ(reset.count(), 2);
+    EXPECT_EQ(current.count(), 3); // 0 on open, 1, -1 on close
+}
+
+} // namespace
