@@ -1,0 +1,56 @@
+-- Sales lines keep their discount and VAT amounts, the header total and the stock of the
+-- batch they take from, whoever writes them (the routines or the grid's update and delete).
+-- Installed for vtl_sales_det and, by substitution, for vtl_prof_det.
+-- The header is changed before the batch: the same order as the routines lock them.
+
+DELIMITER //
+
+CREATE OR REPLACE TRIGGER vtl_sales_det_before_insert BEFORE INSERT ON vtl_sales_det FOR EACH ROW
+BEGIN
+  SET NEW.name = IFNULL(NEW.name, '');
+  CALL vtl_line_amounts(NEW.price, NEW.disc_per, NEW.vat_per, NEW.disc, NEW.vat);
+END//
+
+CREATE OR REPLACE TRIGGER vtl_sales_det_after_insert AFTER INSERT ON vtl_sales_det FOR EACH ROW
+BEGIN
+  UPDATE vtl_sales_mast
+     SET total = total + vtl_line_value(NEW.quantity, NEW.price, NEW.disc_per, NEW.vat_per)
+   WHERE num = NEW.num AND typ = NEW.typ;
+  CALL vtl_stock_take(NEW.id, NEW.key_del, NEW.quantity);
+END//
+
+CREATE OR REPLACE TRIGGER vtl_sales_det_before_update BEFORE UPDATE ON vtl_sales_det FOR EACH ROW
+BEGIN
+  SET NEW.name = IFNULL(NEW.name, '');
+  CALL vtl_line_amounts(NEW.price, NEW.disc_per, NEW.vat_per, NEW.disc, NEW.vat);
+END//
+
+CREATE OR REPLACE TRIGGER vtl_sales_det_after_update AFTER UPDATE ON vtl_sales_det FOR EACH ROW
+BEGIN
+  DECLARE v_old DECIMAL(15,2) DEFAULT vtl_line_value(OLD.quantity, OLD.price, OLD.disc_per, OLD.vat_per);
+  DECLARE v_new DECIMAL(15,2) DEFAULT vtl_line_value(NEW.quantity, NEW.price, NEW.disc_per, NEW.vat_per);
+  IF NEW.num = OLD.num AND NEW.typ = OLD.typ THEN
+    IF v_new <> v_old THEN
+      UPDATE vtl_sales_mast SET total = total + v_new - v_old WHERE num = NEW.num AND typ = NEW.typ;
+    END IF;
+  ELSE
+    UPDATE vtl_sales_mast SET total = total - v_old WHERE num = OLD.num AND typ = OLD.typ;
+    UPDATE vtl_sales_mast SET total = total + v_new WHERE num = NEW.num AND typ = NEW.typ;
+  END IF;
+  IF NEW.key_del = OLD.key_del THEN
+    CALL vtl_stock_take(NEW.id, NEW.key_del, NEW.quantity - OLD.quantity);
+  ELSE
+    CALL vtl_stock_take(OLD.id, OLD.key_del, -OLD.quantity);
+    CALL vtl_stock_take(NEW.id, NEW.key_del, NEW.quantity);
+  END IF;
+END//
+
+CREATE OR REPLACE TRIGGER vtl_sales_det_after_delete AFTER DELETE ON vtl_sales_det FOR EACH ROW
+BEGIN
+  UPDATE vtl_sales_mast
+     SET total = total - vtl_line_value(OLD.quantity, OLD.price, OLD.disc_per, OLD.vat_per)
+   WHERE num = OLD.num AND typ = OLD.typ;
+  CALL vtl_stock_take(OLD.id, OLD.key_del, -OLD.quantity);
+END//
+
+DELIMITER ;

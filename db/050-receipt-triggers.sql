@@ -1,0 +1,25 @@
+-- Stock triggers of warehouse receipt lines. receipt runs this script at every start, its
+-- statements ending in two slashes; the installer runs it too. CREATE OR REPLACE swaps each
+-- trigger in one statement, so a line written meanwhile never misses its trigger.
+CREATE OR REPLACE TRIGGER `vtl_del_det_before_insert` BEFORE INSERT ON `vtl_del_det` FOR EACH ROW BEGIN
+set new.vat:=round(new.price_dis*new.vat_per/100,6);
+if new.quantity>0 then set new.quantity_rem:=new.quantity; end if;
+if new.exp_date<CURDATE() AND NEW.exp_date<>'0000-00-00' then set new.exp_date:=curdate(); end if;
+update vtl_del_mast set items=items+1, total=total+round(new.quantity*(new.price_pur-new.price_pur*new.disc_per/100)*(1+new.vat_per/100),2) where num=new.num and typ=new.typ;
+END//
+CREATE OR REPLACE TRIGGER `vtl_del_det_before_update` BEFORE UPDATE ON `vtl_del_det` FOR EACH ROW BEGIN
+declare v_change decimal(15,2);
+if NEW.exp_date<'2000-01-01' or NEW.exp_date is null then set new.exp_date:='0000-00-00'; end if;
+if old.price_pur<>new.price_pur or old.disc_per<>new.disc_per then set new.price_dis:=new.price_pur-new.price_pur*new.disc_per/100; end if;
+if old.price_pur<>new.price_pur or old.oc_per<>new.oc_per then set new.price_sal:=new.price_pur*(1+new.oc_per/100); end if;
+if old.price_sal<>new.price_sal then set new.oc_per:=if(new.price_pur<>0,(new.price_sal/new.price_pur -1) *100,0); end if;
+if old.price_dis<>new.price_dis then set new.disc_per:=if(new.price_pur<>0,(new.price_pur-new.price_dis) *100/new.price_pur,0); end if;
+set new.vat:=round(new.price_dis*new.vat_per/100,6);
+if old.quantity<>new.quantity and new.quantity>0 then
+if new.quantity_rem<old.quantity-new.quantity then set new.quantity:=old.quantity-old.quantity_rem; end if;
+if new.quantity_rem>=old.quantity-new.quantity then set new.quantity_rem:=old.quantity_rem+new.quantity-old.quantity; end if;
+end if;
+set v_change:=round(new.quantity*(new.price_pur-new.price_pur*new.disc_per/100)*(1+new.vat_per/100),2)-round(old.quantity*(old.price_pur-old.price_pur*old.disc_per/100)*(1+old.vat_per/100),2);
+if v_change<>0 then update vtl_del_mast set total=total+v_change where num=new.num and typ=new.typ; end if;
+if new.quantity<0 then set new.quantity_rem:=0; end if;
+END//

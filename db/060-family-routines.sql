@@ -1,0 +1,184 @@
+-- vtl_sales stores a sales line, vtl_salesfix the correction of one; installed once more for
+-- the proforma tables as vtl_prof and vtl_prof_cor.
+--
+-- Locks, always in this order: the header (or, to create one, the type rows of its series,
+-- which every creator of a header in that series locks first), then the batches of the item
+-- (FOR UPDATE), then the triggers change the header total and the batch stock.
+
+DELIMITER //
+
+-- Locks the type rows of the series of document type p_typ: whoever creates a header in a
+-- series holds them until commit, so two documents never get one number.
+CREATE OR REPLACE PROCEDURE vtl_sales_lock_series(IN p_typ INT, OUT p_series INT)
+MODIFIES SQL DATA
+BEGIN
+  DECLARE v_rows INT;
+  SET p_series = (SELECT series FROM vtl_type_sales WHERE id = p_typ);
+  SELECT COUNT(*) INTO v_rows FROM vtl_type_sales WHERE series = p_series FOR UPDATE;
+  IF v_rows = 0 THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Unknown document type.';
+  END IF;
+END//
+
+CREATE OR REPLACE FUNCTION vtl_sales_num_taken(p_series INT, p_num BIGINT)
+RETURNS BOOL READS SQL DATA
+RETURN EXISTS (SELECT 1 FROM vtl_sales_mast m JOIN vtl_type_sales t ON t.id = m.typ
+                WHERE t.series = p_series AND m.num = p_num)//
+
+-- One more than the highest number of the series, 1 for an empty series.
+CREATE OR REPLACE FUNCTION vtl_sales_next_num(p_series INT)
+RETURNS BIGINT READS SQL DATA
+RETURN 1 + IFNULL((SELECT MAX(last_num)
+                       FROM (SELECT (SELECT MAX(m.num) FROM vtl_sales_mast m WHERE m.typ = t.id) AS last_num
+                               FROM vtl_type_sales t WHERE t.series = p_series) AS series_types), 0)//
+
+CREATE OR REPLACE PROCEDURE vtl_sales(IN p_item INT, IN p_quantity DECIMAL(10,3), IN p_price DECIMAL(10,3),
+                                      IN p_disc_per DECIMAL(10,3), IN p_vat_per INT, IN p_typ INT,
+                                      IN p_cp INT, IN p_num BIGINT, OUT p_result BIGINT)
+MODIFIES SQL DATA
+BEGIN
+  DECLARE v_own, v_retry BOOL DEFAULT FALSE;
+  DECLARE v_try, v_errno INT DEFAULT 0;
+  REPEAT
+    BEGIN
+      DECLARE v_num BIGINT DEFAULT p_num;
+      DECLARE v_cp, v_series, v_rows INT;
+      DECLARE v_header, v_placed, v_beyond BOOL DEFAULT FALSE;
+      DECLARE v_left DECIMAL(12,3) DEFAULT p_quantity;
+      DECLARE v_place, v_rem DECIMAL(12,3);
+      DECLARE v_batch BIGINT;
+      DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
+      DECLARE EXIT HANDLER FOR SQLEXCEPTION
+      BEGIN
+        GET DIAGNOSTICS CONDITION 1 v_errno = MYSQL_ERRNO;
+        CALL vtl_tx_failed(v_own, v_errno, v_try, v_retry);
+        IF NOT v_retry THEN
+          RESIGNAL;
+        END IF;
+      END;
+      SET v_try = v_try + 1, v_retry = FALSE;
+      CALL vtl_tx_begin(v_own);
+      CALL vtl_check_item(p_item);
+
+      SELECT COUNT(*), MAX(id_cp) INTO v_rows, v_cp FROM vtl_sales_mast
+       WHERE num = p_num AND typ = p_typ FOR UPDATE;
+      SET v_header = v_rows = 1 AND v_cp = IFNULL(p_cp, 0);
+      IF NOT v_header THEN
+        CALL vtl_sales_lock_series(p_typ, v_series);
+        IF IFNULL(p_num, 0) < 1 OR vtl_sales_num_taken(v_series, p_num) THEN
+          SET v_num = vtl_sales_next_num(v_series);
+        END IF;
+      END IF;
+
+      SET v_beyond = vtl_oversell_allowed(p_item);
+      place: WHILE v_left > 0 DO
+        SET v_batch = NULL;
+        SELECT pkey, quantity_rem INTO v_batch, v_rem FROM vtl_del_det FORCE INDEX (vtl_del_det_open)
+         WHERE id = p_item AND quantity_rem > 0 ORDER BY pkey LIMIT 1 FOR UPDATE;
+        IF v_batch IS NOT NULL THEN
+          SET v_place = LEAST(v_rem, v_left);
+        ELSEIF v_beyond THEN
+          SET v_batch = IFNULL((SELECT MIN(pkey) FROM vtl_del_det WHERE id = p_item), -1), v_place = v_left;
+        ELSE
+          LEAVE place;
+        END IF;
+        IF NOT v_header THEN
+          INSERT INTO vtl_sales_mast (num, typ, id_cp, dat, dat_cash, type_pay, usr)
+          VALUES (v_num, p_typ, IFNULL(p_cp, 0), CURDATE(), CURDATE(), 0, IFNULL(@user, 0));
+          SET v_header = TRUE;
+        END IF;
+        INSERT INTO vtl_sales_det (num, typ, id, quantity, price, disc_per, vat_per, key_del)
+        VALUES (v_num, p_typ, p_item, v_place, IFNULL(p_price, 0), IFNULL(p_disc_per, 0), IFNULL(p_vat_per, 0), v_batch);
+        SET v_left = v_left - v_place, v_placed = TRUE;
+      END WHILE;
+
+      IF v_own THEN
+        COMMIT;
+      END IF;
+      SET p_result = IF(v_placed, v_num, p_num);
+    END;
+  UNTIL NOT v_retry END REPEAT;
+END//
+
+-- The correction of one line: 0 removes it, otherwise it becomes minus the quantity asked,
+-- cut to what is still open on the corrected line.
+CREATE OR REPLACE PROCEDURE vtl_salesfix(IN p_cor_key BIGINT, IN p_line_key BIGINT, IN p_doc_num BIGINT,
+                                         IN p_quantity DECIMAL(10,3), IN p_typ INT, IN p_num BIGINT,
+                                         IN p_cp INT, OUT p_result BIGINT)
+MODIFIES SQL DATA
+BEGIN
+  DECLARE v_own, v_retry BOOL DEFAULT FALSE;
+  DECLARE v_try, v_errno INT DEFAULT 0;
+  REPEAT
+    BEGIN
+      DECLARE v_num BIGINT DEFAULT p_num;
+      DECLARE v_series, v_rows, v_item, v_vat_per INT;
+      DECLARE v_num_c, v_batch, v_cor_key BIGINT;
+      DECLARE v_header BOOL DEFAULT FALSE;
+      DECLARE v_quantity DECIMAL(12,3) DEFAULT -ABS(IFNULL(p_quantity, 0));
+      DECLARE v_line_quantity, v_open DECIMAL(12,3);
+      DECLARE v_price DECIMAL(16,4);
+      DECLARE v_disc_per DECIMAL(15,3);
+      DECLARE v_message VARCHAR(200);
+      DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
+      DECLARE EXIT HANDLER FOR SQLEXCEPTION
+      BEGIN
+        GET DIAGNOSTICS CONDITION 1 v_errno = MYSQL_ERRNO;
+        CALL vtl_tx_failed(v_own, v_errno, v_try, v_retry);
+        IF NOT v_retry THEN
+          RESIGNAL;
+        END IF;
+      END;
+      SET v_try = v_try + 1, v_retry = FALSE;
+      CALL vtl_tx_begin(v_own);
+
+      SELECT COUNT(*), MAX(num_c) INTO v_rows, v_num_c FROM vtl_sales_mast
+       WHERE num = p_num AND typ = p_typ FOR UPDATE;
+      SET v_header = v_rows = 1 AND v_num_c = p_doc_num;
+      IF NOT v_header THEN
+        CALL vtl_sales_lock_series(p_typ, v_series);
+      END IF;
+
+      SELECT quantity, id, price, disc_per, vat_per, key_del
+        INTO v_line_quantity, v_item, v_price, v_disc_per, v_vat_per, v_batch
+        FROM vtl_sales_det WHERE pkey = p_line_key FOR UPDATE;
+      IF v_line_quantity IS NULL THEN
+        SET v_message = CONCAT('Document line ', IFNULL(p_line_key, 'NULL'), ' does not exist.');
+        SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_message;
+      END IF;
+      IF v_header THEN
+        SELECT pkey INTO v_cor_key FROM vtl_sales_det
+         WHERE pkey = p_cor_key AND num_c = p_line_key AND num = p_num AND typ = p_typ FOR UPDATE;
+      END IF;
+      SET v_cor_key = IFNULL(v_cor_key, 0);
+
+      IF v_quantity = 0 THEN
+        DELETE FROM vtl_sales_det WHERE pkey = v_cor_key;
+      ELSE
+        SET v_open = v_line_quantity + IFNULL((SELECT SUM(quantity) FROM vtl_sales_det
+                                                WHERE num_c = p_line_key AND pkey <> v_cor_key), 0);
+        IF v_open > 0 THEN
+          SET v_quantity = GREATEST(v_quantity, -v_open);
+          IF NOT v_header THEN
+            SET v_num = vtl_sales_next_num(v_series);
+            INSERT INTO vtl_sales_mast (num, typ, id_cp, dat, dat_cash, type_pay, usr, num_c)
+            VALUES (v_num, p_typ, IFNULL(p_cp, 0), CURDATE(), CURDATE(), 0, IFNULL(@user, 0), p_doc_num);
+          END IF;
+          IF v_cor_key = 0 THEN
+            INSERT INTO vtl_sales_det (num, typ, id, quantity, price, disc_per, vat_per, key_del, num_c)
+            VALUES (v_num, p_typ, v_item, v_quantity, v_price, v_disc_per, v_vat_per, v_batch, p_line_key);
+          ELSE
+            UPDATE vtl_sales_det SET quantity = v_quantity WHERE pkey = v_cor_key;
+          END IF;
+        END IF;
+      END IF;
+
+      IF v_own THEN
+        COMMIT;
+      END IF;
+      SET p_result = v_num;
+    END;
+  UNTIL NOT v_retry END REPEAT;
+END//
+
+DELIMITER ;
