@@ -133,6 +133,7 @@ void Query::adopt(std::unique_ptr<Result> result, std::vector<FieldInfo> fields,
     for (int i = 0; i < int(m_fields.size()); ++i)
         m_fieldIndex.insert(m_fields[size_t(i)].name.toUpper(), i);
     m_result = std::move(result);
+    ++m_generation;
 }
 
 void Query::open()
@@ -148,17 +149,17 @@ void Query::open()
     m_bof = true;
     m_eof = m_rows.empty();
     m_state = State::Browse;
-    const Result *opened = m_result.get();
+    const quint64 opened = m_generation;
     emit reset();
     emit stateChanged(m_state);
     emit currentRowChanged(m_current);
     runHooks(m_afterOpen);
     // A hook may have closed or reopened the query; then its own events ran.
-    if (m_result.get() != opened)
+    if (m_generation != opened)
         return;
     if (!m_rows.empty())
         runHooks(m_afterScroll);
-    if (m_result.get() == opened)
+    if (m_generation == opened)
         dataChanged(-1);
 }
 
@@ -279,10 +280,10 @@ Query::Overlay *Query::overlayOf(int row)
     return slot.overlay;
 }
 
-void Query::setCurrent(int row)
+void Query::setCurrent(int row, bool newRowAtSameIndex)
 {
     m_bof = m_eof = false;
-    if (row == m_current)
+    if (row == m_current && !newRowAtSameIndex)
         return;
     m_current = row;
     emit currentRowChanged(row);
@@ -405,8 +406,7 @@ void Query::addRow(int at)
     m_modified = false;
     emit rowInserted(at);
     setState(State::Insert);
-    m_current = -2; // so that setCurrent reports the new row
-    setCurrent(at);
+    setCurrent(at, true);
 }
 
 void Query::append()
@@ -474,14 +474,13 @@ void Query::cancel()
         emit rowRemoved(at);
         setState(State::Browse);
         const int back = m_rows.empty() ? -1 : std::clamp(m_beforeInsertRow, 0, recordCount() - 1);
-        m_current = -2;
         if (back < 0) {
             m_current = -1;
             m_bof = m_eof = true;
             emit currentRowChanged(-1);
             dataChanged(-1);
         } else {
-            setCurrent(back);
+            setCurrent(back, true);
         }
     }
 }
@@ -515,14 +514,13 @@ void Query::remove()
     }
     m_rows.erase(m_rows.begin() + at);
     emit rowRemoved(at);
-    m_current = -2;
     if (m_rows.empty()) {
         m_current = -1;
         m_bof = m_eof = true;
         emit currentRowChanged(-1);
         dataChanged(-1);
     } else {
-        setCurrent(std::min(at, recordCount() - 1));
+        setCurrent(std::min(at, recordCount() - 1), true);
     }
 }
 

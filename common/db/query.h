@@ -180,7 +180,8 @@ private:
     void checkOpen() const;
     void checkBrowseMode();
     void setState(State state);
-    void setCurrent(int row);
+    // `newRowAtSameIndex`: another row now stands at the index (append, remove).
+    void setCurrent(int row, bool newRowAtSameIndex = false);
     void scrolled();
     void dataChanged(int column);
     void addRow(int at);
@@ -199,6 +200,7 @@ private:
     std::vector<std::unique_ptr<Overlay>> m_overlays;
     std::vector<Overlay *> m_pending;
     std::vector<QVariant> m_editBackup;
+    quint64 m_generation = 0; // counts the results adopted, so hooks that reopen are seen
     int m_current = -1;
     int m_beforeInsertRow = -1;
     bool m_eof = true;
