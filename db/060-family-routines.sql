@@ -29,8 +29,9 @@ RETURN EXISTS (SELECT 1 FROM vtl_sales_mast m JOIN vtl_type_sales t ON t.id = m.
 CREATE OR REPLACE FUNCTION vtl_sales_next_num(p_series INT)
 RETURNS BIGINT READS SQL DATA
 RETURN 1 + IFNULL((SELECT MAX(last_num)
-                       FROM (SELECT (SELECT MAX(m.num) FROM vtl_sales_mast m WHERE m.typ = t.id) AS last_num
-                               FROM vtl_type_sales t WHERE t.series = p_series) AS series_types), 0)//
+                       FROM (SELECT t.id, (SELECT m.num FROM vtl_sales_mast m WHERE m.typ = t.id
+                                            ORDER BY m.num DESC LIMIT 1) AS last_num
+                               FROM vtl_type_sales t WHERE t.series = p_series GROUP BY t.id) AS series_types), 0)//
 
 CREATE OR REPLACE PROCEDURE vtl_sales(IN p_item INT, IN p_quantity DECIMAL(10,3), IN p_price DECIMAL(10,3),
                                       IN p_disc_per DECIMAL(10,3), IN p_vat_per INT, IN p_typ INT,

@@ -17,8 +17,9 @@ END//
 CREATE OR REPLACE FUNCTION vtl_del_next_num(p_series INT)
 RETURNS BIGINT READS SQL DATA
 RETURN 1 + IFNULL((SELECT MAX(last_num)
-                       FROM (SELECT (SELECT MAX(m.num) FROM vtl_del_mast m WHERE m.typ = t.id) AS last_num
-                               FROM vtl_type_del t WHERE t.series = p_series) AS series_types), 0)//
+                       FROM (SELECT t.id, (SELECT m.num FROM vtl_del_mast m WHERE m.typ = t.id
+                                            ORDER BY m.num DESC LIMIT 1) AS last_num
+                               FROM vtl_type_del t WHERE t.series = p_series GROUP BY t.id) AS series_types), 0)//
 
 CREATE OR REPLACE PROCEDURE vtl_protocol_lock_series(IN p_typ INT, OUT p_series INT)
 MODIFIES SQL DATA
@@ -39,8 +40,9 @@ RETURN EXISTS (SELECT 1 FROM vtl_protocol_mast m JOIN vtl_type_protocol t ON t.i
 CREATE OR REPLACE FUNCTION vtl_protocol_next_num(p_series INT)
 RETURNS BIGINT READS SQL DATA
 RETURN 1 + IFNULL((SELECT MAX(last_num)
-                       FROM (SELECT (SELECT MAX(m.num) FROM vtl_protocol_mast m WHERE m.typ = t.id) AS last_num
-                               FROM vtl_type_protocol t WHERE t.series = p_series) AS series_types), 0)//
+                       FROM (SELECT t.id, (SELECT m.num FROM vtl_protocol_mast m WHERE m.typ = t.id
+                                            ORDER BY m.num DESC LIMIT 1) AS last_num
+                               FROM vtl_type_protocol t WHERE t.series = p_series GROUP BY t.id) AS series_types), 0)//
 
 -- One receipt line; the receipt triggers fill in the VAT amount, the stock and the header.
 CREATE OR REPLACE PROCEDURE vtl_del_line(IN p_num BIGINT, IN p_typ INT, IN p_item INT, IN p_quantity DECIMAL(10,3),
