@@ -1,6 +1,7 @@
 #include "common/widgets/displayformat.h"
 
-#include <QDate>
+#include "common/db/field.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
@@ -126,14 +127,10 @@ QString displayText(const QVariant &value, QStringView format)
     if (value.isNull())
         return {};
     const int type = value.metaType().id();
-    if (type == QMetaType::Double || type == QMetaType::Float) {
-        const QString shortest = QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
-        return format.isEmpty() ? shortest : formatNumber(shortest, format);
-    }
-    if (type == QMetaType::QDate)
-        return value.toDate().isValid() ? value.toDate().toString(QStringLiteral("yyyy-MM-dd"))
-                                        : QStringLiteral("0000-00-00");
-    const QString text = value.toString();
+    // Doubles in fixed notation: a format works on digits, never on "1e+20".
+    const QString text = type == QMetaType::Double || type == QMetaType::Float
+                             ? QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest)
+                             : vtl::db::valueText(value);
     return format.isEmpty() ? text : formatNumber(text, format);
 }
 

@@ -13,8 +13,8 @@ namespace vtl::widgets {
 /// `number` is a plain decimal text ("-1234.5"); a text that is not one comes back unchanged.
 QString formatNumber(QStringView number, QStringView format);
 
-/// The text a grid or edit shows for a field value: an empty format shows the value as
-/// read; a number with a format goes through formatNumber; NULL is empty.
+/// The text a grid or edit shows for a field value: its plain text (vtl::db::valueText;
+/// doubles in fixed notation), through formatNumber when there is a format.
 QString displayText(const QVariant &value, QStringView format);
 
 } // namespace vtl::widgets

@@ -19,6 +19,13 @@ QWidget *focusTarget()
     return target;
 }
 
+// Lets the event loop turn once, as it does between two actions of a real user
+// (item views finish an edit through a queued call).
+void settle()
+{
+    QApplication::processEvents();
+}
+
 QPoint centreOr(QWidget *widget, QPoint pos)
 {
     return pos.isNull() ? widget->rect().center() : pos;
@@ -42,14 +49,25 @@ void focus(QWidget *widget)
 
 void type(const QString &text)
 {
-    if (QWidget *target = focusTarget())
-        QTest::keyClicks(target, text);
+    // Key by key to whichever widget has the focus then: the first key may open an
+    // editor (a grid cell) that takes the rest.
+    for (QChar c : text) {
+        QWidget *target = focusTarget();
+        if (!target)
+            return;
+        if (c.unicode() < 0x80)
+            QTest::keyClick(target, c.toLatin1());
+        else // QTest's own helpers know Latin-1 only; Cyrillic travels as event text
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        settle();
+    }
 }
 
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     if (QWidget *target = focusTarget())
         QTest::keyClick(target, key, modifiers);
+    settle();
 }
 
 void typeInto(QWidget *widget, const QString &text)
@@ -61,6 +79,7 @@ void typeInto(QWidget *widget, const QString &text)
 void click(QWidget *widget, QPoint pos)
 {
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, centreOr(widget, pos));
+    settle();
 }
 
 void doubleClick(QWidget *widget, QPoint pos)
@@ -69,6 +88,7 @@ void doubleClick(QWidget *widget, QPoint pos)
     const QPoint at = centreOr(widget, pos);
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+    settle();
 }
 
 QPoint cellCentre(QTableView *table, int row, int column)

@@ -1,0 +1,308 @@
+#include "common/widgets/dbgrid.h"
+
+#include "common/db/query.h"
+#include "common/seams/messageboxes.h"
+#include "common/widgets/dbgriddelegate.h"
+#include "common/widgets/dbgridmodel.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
+#include <QTimer>
+#include <utility>
+
+namespace vtl::widgets {
+
+using vtl::db::Query;
+
+DBGrid::DBGrid(QWidget *parent)
+    : QTableView(parent), m_model(new DBGridModel(this)), m_editOnClick(new QTimer(this))
+{
+    setModel(m_model);
+    setItemDelegate(new DBGridDelegate(this));
+    setEditTriggers(AnyKeyPressed | EditKeyPressed);
+    m_editOnClick->setSingleShot(true);
+    connect(m_editOnClick, &QTimer::timeout, this, [this] {
+        if (!isEditing() && currentIndex().isValid())
+            edit(currentIndex());
+    });
+    setSelectionMode(SingleSelection);
+    setWordWrap(false);
+    setHorizontalScrollMode(ScrollPerPixel);
+
+    // Every row has the same height: the header then needs no per-row work for
+    // hundreds of thousands of rows.
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+
+    QHeaderView *titles = horizontalHeader();
+    titles->setSectionsClickable(true);
+    titles->setHighlightSections(false);
+    titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    titles->setMinimumSectionSize(8);
+
+    connect(titles, &QHeaderView::sectionClicked, this, &DBGrid::titleClicked);
+    connect(this, &QAbstractItemView::clicked, this, &DBGrid::cellClick);
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        m_editOnClick->stop();
+        emit cellDoubleClicked(index.column());
+    });
+    connect(m_model, &DBGridModel::columnsChanged, this, &DBGrid::applyColumns);
+}
+
+void DBGrid::setQuery(Query *query)
+{
+    if (Query *old = m_model->query())
+        disconnect(old, nullptr, this, nullptr);
+    m_model->setQuery(query);
+    if (query)
+        connect(query, &Query::currentRowChanged, this, &DBGrid::followQuery);
+    followQuery();
+}
+
+Query *DBGrid::query() const
+{
+    return m_model->query();
+}
+
+void DBGrid::setColumns(const QList<DBGridColumn> &columns)
+{
+    m_model->setColumns(columns);
+    followQuery();
+}
+
+QList<DBGridColumn> DBGrid::columns() const
+{
+    QList<DBGridColumn> all;
+    for (int i = 0; i < columnCount(); ++i)
+        all.append(column(i));
+    return all;
+}
+
+DBGridColumn DBGrid::column(int column) const
+{
+    DBGridColumn definition = m_model->columns().at(column);
+    // The user may have dragged the width.
+    if (!isColumnHidden(column))
+        definition.width = columnWidth(column);
+    return definition;
+}
+
+void DBGrid::setColumn(int column, const DBGridColumn &definition)
+{
+    m_model->setColumn(column, definition);
+}
+
+int DBGrid::columnCount() const
+{
+    return int(m_model->columns().size());
+}
+
+int DBGrid::columnOfField(const QString &field) const
+{
+    const QList<DBGridColumn> &all = m_model->columns();
+    for (int i = 0; i < all.size(); ++i)
+        if (all[i].field.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void DBGrid::setReadOnly(bool readOnly)
+{
+    if (readOnly)
+        finishEditor(QAbstractItemDelegate::RevertModelCache);
+    m_model->setReadOnly(readOnly);
+}
+
+bool DBGrid::isReadOnly() const
+{
+    return m_model->isReadOnly();
+}
+
+int DBGrid::selectedColumn() const
+{
+    return currentIndex().isValid() ? currentIndex().column() : -1;
+}
+
+void DBGrid::setSelectedColumn(int column)
+{
+    const int row = currentIndex().isValid() ? currentIndex().row() : -1;
+    if (row >= 0)
+        setCurrentIndex(m_model->index(row, column));
+}
+
+QList<QPair<QString, QString>> DBGrid::translatableTexts() const
+{
+    QList<QPair<QString, QString>> texts;
+    const QList<DBGridColumn> &all = m_model->columns();
+    for (int i = 0; i < all.size(); ++i)
+        texts.append({QStringLiteral("columns[%1].title.caption").arg(i), all[i].title});
+    return texts;
+}
+
+void DBGrid::setTranslatableText(const QString &property, const QString &text)
+{
+    static const QRegularExpression path(QStringLiteral("^columns\\[(\\d+)\\]\\.title\\.caption$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = path.match(property);
+    const int index = match.hasMatch() ? match.captured(1).toInt() : -1;
+    if (index < 0 || index >= columnCount())
+        return;
+    DBGridColumn definition = column(index);
+    definition.title = text;
+    setColumn(index, definition);
+}
+
+void DBGrid::applyColumns()
+{
+    const QList<DBGridColumn> &all = m_model->columns();
+    for (int i = 0; i < all.size(); ++i) {
+        setColumnHidden(i, !all[i].visible);
+        if (all[i].visible)
+            setColumnWidth(i, all[i].width);
+    }
+}
+
+int DBGrid::firstVisibleColumn() const
+{
+    for (int i = 0; i < columnCount(); ++i)
+        if (!isColumnHidden(i))
+            return i;
+    return -1;
+}
+
+void DBGrid::followQuery()
+{
+    const Query *query = m_model->query();
+    const int row = query && query->isOpen() ? query->recNo() : -1;
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const int column = currentIndex().isValid() ? currentIndex().column() : firstVisibleColumn();
+    const QModelIndex target = m_model->index(row, column);
+    if (!target.isValid() || target == currentIndex())
+        return;
+    // The window moved the cursor: what an open editor holds belongs to the row left.
+    finishEditor(QAbstractItemDelegate::RevertModelCache);
+    const QScopedValueRollback following(m_followingQuery, true);
+    const auto rows = selectionBehavior() == SelectRows ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate;
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | rows);
+    scrollTo(target);
+}
+
+void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    const quint64 generation = m_model->layoutGeneration();
+    // Closes an open editor first: its editingDone() runs while the query is still on
+    // the row that was edited.
+    QTableView::currentChanged(current, previous);
+    Query *query = m_model->query();
+    if (m_followingQuery || m_model->isRelaying() || !query || !current.isValid())
+        return;
+    // The editingDone handler reopened or changed the rows: the grid follows the query.
+    if (m_model->layoutGeneration() != generation)
+        return followQuery();
+    if (current.row() == query->recNo())
+        return;
+    try {
+        query->moveTo(current.row());
+    } catch (const std::exception &error) {
+        vtl::showError(QString::fromUtf8(error.what()), this);
+        followQuery();
+    }
+}
+
+void DBGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const bool wasEditing = state() == EditingState;
+    QTableView::closeEditor(editor, hint);
+    if (!wasEditing || hint == QAbstractItemDelegate::RevertModelCache)
+        return;
+    const QString refused = m_model->takeError();
+    if (!refused.isEmpty())
+        return vtl::showError(refused, this);
+    emit editingDone();
+}
+
+void DBGrid::finishEditor(QAbstractItemDelegate::EndEditHint hint)
+{
+    if (state() != EditingState)
+        return;
+    QWidget *editor = QApplication::focusWidget();
+    if (!editor || !viewport()->isAncestorOf(editor))
+        return;
+    if (hint != QAbstractItemDelegate::RevertModelCache)
+        commitData(editor);
+    closeEditor(editor, hint);
+}
+
+bool DBGrid::appendsOnDown() const
+{
+    const Query *query = m_model->query();
+    if (!query || !query->isOpen() || query->isEmpty() || m_model->isReadOnly())
+        return false;
+    if (query->state() == Query::State::Insert && !query->isModified())
+        return false;
+    return currentIndex().isValid() && currentIndex().row() == m_model->rowCount() - 1;
+}
+
+void DBGrid::mousePressEvent(QMouseEvent *event)
+{
+    m_pressedCurrent = currentIndex().isValid() && indexAt(event->position().toPoint()) == currentIndex();
+    QTableView::mousePressEvent(event);
+}
+
+void DBGrid::keyPressEvent(QKeyEvent *event)
+{
+    m_editOnClick->stop();
+    Query *query = m_model->query();
+    const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (plain && event->key() == Qt::Key_Down && appendsOnDown()) {
+        event->accept();
+        finishEditor(QAbstractItemDelegate::NoHint);
+        if (appendsOnDown()) {
+            try {
+                query->append();
+            } catch (const std::exception &error) {
+                vtl::showError(QString::fromUtf8(error.what()), this);
+            }
+        }
+        return;
+    }
+    if (plain && event->key() == Qt::Key_Escape && state() != EditingState && query &&
+        (query->state() == Query::State::Edit || query->state() == Query::State::Insert)) {
+        event->accept();
+        query->cancel();
+        return;
+    }
+    if (plain && event->key() == Qt::Key_Space && state() != EditingState && currentIndex().isValid() &&
+        m_model->columns().at(currentIndex().column()).checkBox) {
+        event->accept();
+        m_model->toggle(currentIndex().column());
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DBGrid::keyReleaseEvent(QKeyEvent *event)
+{
+    QTableView::keyReleaseEvent(event);
+    emit keyReleased(event->key());
+}
+
+void DBGrid::cellClick(const QModelIndex &index)
+{
+    if (std::exchange(m_pressedCurrent, false) && (m_model->flags(index) & Qt::ItemIsEditable))
+        m_editOnClick->start(QApplication::doubleClickInterval());
+    if (m_model->columns().at(index.column()).checkBox && !m_model->toggle(index.column())) {
+        const QString refused = m_model->takeError();
+        if (!refused.isEmpty())
+            vtl::showError(refused, this);
+    }
+    emit cellClicked(index.column());
+}
+
+} // namespace vtl::widgets

@@ -1,0 +1,28 @@
+#pragma once
+#include <QColor>
+#include <QString>
+
+namespace vtl::widgets {
+
+/// The tint of editable grid columns: 16777164 as the colour number of the window
+/// definitions (blue, green, red bytes), i.e. red 204, green 255, blue 255.
+inline const QColor editableTint{204, 255, 255};
+
+/// One column of a DBGrid: which field it shows and how.
+struct DBGridColumn
+{
+    QString title = {};
+    /// Result column of the grid's query (any case); an unknown name shows nothing.
+    QString field = {};
+    int width = 64;
+    /// See formatNumber(): "0.00", "0.000", "-0.000", "#,###,##0.00"; empty: as read.
+    QString displayFormat = {};
+    bool readOnly = false;
+    bool visible = true;
+    /// Shown as a check box, checked when the value reads "1"; a click toggles "1"/"0".
+    bool checkBox = false;
+    /// Background of the column's cells; invalid: the grid's own.
+    QColor color = {};
+};
+
+} // namespace vtl::widgets

@@ -1,0 +1,44 @@
+#include "common/widgets/dbgriddelegate.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QPainter>
+#include <QStyle>
+
+namespace vtl::widgets {
+
+void DBGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QVariant check = index.data(Qt::CheckStateRole);
+    if (!check.isValid())
+        return QStyledItemDelegate::paint(painter, option, index);
+
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const QWidget *widget = cell.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+    cell.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+
+    QStyleOptionViewItem box = cell;
+    const QSize size(style->pixelMetric(QStyle::PM_IndicatorWidth, &cell, widget),
+                     style->pixelMetric(QStyle::PM_IndicatorHeight, &cell, widget));
+    box.rect = QRect(QPoint(), size);
+    box.rect.moveCenter(option.rect.center());
+    box.state = (option.state & QStyle::State_Enabled) |
+                (check.value<Qt::CheckState>() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
+}
+
+bool DBGridDelegate::eventFilter(QObject *editor, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+    }
+    return QStyledItemDelegate::eventFilter(editor, event);
+}
+
+} // namespace vtl::widgets

@@ -1,0 +1,298 @@
+#include "gridfixture.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+using vtl::db::Query;
+using vtl::test::press;
+using vtl::test::type;
+
+// Ways of leaving a cell editor, and the row the cursor stands on afterwards.
+struct LeaveCase
+{
+    const char *name;
+    std::function<void(GridWindow &)> leave;
+    int rowAfter;
+};
+
+class GridEditingDone : public GridWindow, public ::testing::WithParamInterface<LeaveCase>
+{
+public:
+    void clickCell(int row, int column) { vtl::test::clickCell(grid, row, column); }
+    QLineEdit *otherEdit() const { return other; }
+};
+
+TEST_P(GridEditingDone, LeavingTheEditorSavesTheEditedRowBeforeTheCursorMoves)
+{
+    vtl::test::clickCell(grid, 1, nameColumn);
+    ASSERT_EQ(query.recNo(), 1);
+    type("Hex nut");
+    ASSERT_TRUE(grid->isEditing());
+    GetParam().leave(*this);
+
+    ASSERT_EQ(done.size(), 1);
+    EXPECT_EQ(done[0].row, 1) << "the handler must see the row that was edited";
+    EXPECT_EQ(done[0].pkey, QVariant(qlonglong(2)));
+    EXPECT_EQ(stored("select name from grid_lines where pkey=2"), QVariant("Hex nut"));
+    EXPECT_EQ(query.pendingCount(), 0);
+    EXPECT_EQ(query.recNo(), GetParam().rowAfter);
+    EXPECT_EQ(grid->currentIndex().row(), GetParam().rowAfter);
+    EXPECT_EQ(shown(1, nameColumn), "Hex nut");
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widgets, GridEditingDone,
+    ::testing::Values(LeaveCase{"Enter", [](GridWindow &) { press(Qt::Key_Return); }, 1},
+                      LeaveCase{"Tab", [](GridWindow &) { press(Qt::Key_Tab); }, 1},
+                      LeaveCase{"ArrowDown", [](GridWindow &) { press(Qt::Key_Down); }, 2},
+                      LeaveCase{"ArrowUp", [](GridWindow &) { press(Qt::Key_Up); }, 0},
+                      LeaveCase{"ClickOnAnotherRow",
+                                [](GridWindow &w) { static_cast<GridEditingDone &>(w).clickCell(3, 2); }, 3},
+                      LeaveCase{"FocusToAnotherControl",
+                                [](GridWindow &w) {
+                                    vtl::test::focus(static_cast<GridEditingDone &>(w).otherEdit());
+                                },
+                                1}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+using Grid = GridWindow;
+
+TEST_F(Grid, EscapeInTheEditorTakesTheTypingBack)
+{
+    vtl::test::clickCell(grid, 0, nameColumn);
+    type("Bolt M8");
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(done.isEmpty());
+    EXPECT_EQ(shown(0, nameColumn), "Bolt");
+    EXPECT_EQ(query.state(), Query::State::Browse);
+    press(Qt::Key_Down);
+    EXPECT_EQ(stored("select name from grid_lines where pkey=1"), QVariant("Bolt"));
+}
+
+TEST_F(Grid, AWindowOnTopLeavesTheEditorOpen)
+{
+    vtl::test::clickCell(grid, 2, nameColumn);
+    type("Spring");
+    {
+        QWidget box;
+        vtl::test::showWindow(box);
+        EXPECT_TRUE(grid->isEditing());
+    }
+    vtl::test::showWindow(window);
+    EXPECT_TRUE(done.isEmpty());
+    press(Qt::Key_Return);
+    EXPECT_EQ(done.size(), 1);
+    EXPECT_EQ(stored("select name from grid_lines where pkey=3"), QVariant("Spring"));
+}
+
+TEST_F(Grid, ArrowDownPastTheLastRowAppendsARowThatIsDroppedWhenLeftUntouched)
+{
+    vtl::test::clickCell(grid, 4, nameColumn);
+    press(Qt::Key_Down);
+    EXPECT_EQ(rows(), 6);
+    EXPECT_EQ(query.state(), Query::State::Insert);
+    EXPECT_EQ(grid->currentIndex().row(), 5);
+    EXPECT_EQ(shown(5, nameColumn), "");
+    press(Qt::Key_Down);
+    EXPECT_EQ(rows(), 6) << "an untouched appended row gets no second one";
+
+    press(Qt::Key_Up);
+    EXPECT_EQ(rows(), 5);
+    EXPECT_EQ(query.state(), Query::State::Browse);
+    EXPECT_EQ(query.recNo(), 4);
+    EXPECT_EQ(grid->currentIndex().row(), 4);
+    EXPECT_TRUE(done.isEmpty());
+}
+
+TEST_F(Grid, AnAppendedRowThatWasTypedIntoIsDiscardedOnEditingDone)
+{
+    vtl::test::clickCell(grid, 4, nameColumn);
+    press(Qt::Key_Down);
+    type("Anchor");
+    press(Qt::Key_Up); // arrow out of the new row's editor
+
+    ASSERT_EQ(done.size(), 1);
+    EXPECT_EQ(done[0].row, 5);
+    EXPECT_TRUE(done[0].pkey.isNull());
+    EXPECT_EQ(rows(), 5);
+    EXPECT_EQ(query.recNo(), grid->currentIndex().row());
+    EXPECT_EQ(stored("select count(*) from grid_lines"), QVariant(qlonglong(5)));
+    EXPECT_TRUE(messages.messages.isEmpty());
+
+    vtl::test::clickCell(grid, 4, nameColumn);
+    press(Qt::Key_Down);
+    type("Hook");
+    press(Qt::Key_Return);
+    EXPECT_EQ(done.size(), 2);
+    EXPECT_EQ(rows(), 5);
+    EXPECT_EQ(stored("select count(*) from grid_lines"), QVariant(qlonglong(5)));
+}
+
+TEST_F(Grid, CursorOfTheQueryAndCurrentRowOfTheGridFollowEachOther)
+{
+    query.moveTo(3);
+    EXPECT_EQ(grid->currentIndex().row(), 3);
+    vtl::test::clickCell(grid, 1, qtyColumn);
+    EXPECT_EQ(query.recNo(), 1);
+    EXPECT_EQ(grid->selectedColumn(), qtyColumn);
+    ASSERT_TRUE(query.locate("name", "Пружина"));
+    EXPECT_EQ(grid->currentIndex().row(), 4);
+    EXPECT_EQ(grid->selectedColumn(), qtyColumn) << "the column stays when the row follows the query";
+
+    query.refresh("pkey");
+    EXPECT_EQ(grid->currentIndex().row(), 4);
+    query.close();
+    EXPECT_EQ(rows(), 0);
+    query.open();
+    EXPECT_EQ(rows(), 5);
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+}
+
+TEST_F(Grid, WindowMovingTheCursorDropsWhatAnOpenEditorHolds)
+{
+    vtl::test::clickCell(grid, 0, nameColumn);
+    type("Typed");
+    query.moveTo(2);
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_TRUE(done.isEmpty());
+    EXPECT_EQ(shown(0, nameColumn), "Bolt");
+    EXPECT_EQ(shown(2, nameColumn), "Washer");
+}
+
+TEST_F(Grid, ColumnsShowTheirFieldsThroughTheirFormatsTintsAndFlags)
+{
+    EXPECT_TRUE(grid->isColumnHidden(0));
+    EXPECT_EQ(grid->columnWidth(nameColumn), 160);
+    EXPECT_EQ(grid->model()->headerData(3, Qt::Horizontal).toString(), "Price");
+    EXPECT_EQ(shown(0, qtyColumn), "2.000");
+    EXPECT_EQ(shown(1, qtyColumn), "0.125");
+    EXPECT_EQ(shown(0, 3), "12.50");
+    EXPECT_EQ(shown(1, 3), "1,234.50");
+    EXPECT_EQ(shown(3, 3), "9,999,999.99");
+    EXPECT_EQ(shown(4, nameColumn), "Пружина");
+    EXPECT_EQ(shown(0, 5), "2024-01-10");
+    EXPECT_EQ(shown(2, 5), "");
+
+    const QModelIndex price = grid->model()->index(0, 3);
+    EXPECT_EQ(price.data(Qt::BackgroundRole).value<QColor>(), QColor(204, 255, 255));
+    EXPECT_TRUE(price.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+    EXPECT_FALSE(grid->model()->index(0, 5).data(Qt::BackgroundRole).isValid());
+    EXPECT_TRUE(grid->model()->flags(price) & Qt::ItemIsEditable);
+    EXPECT_FALSE(grid->model()->flags(grid->model()->index(0, 5)) & Qt::ItemIsEditable);
+}
+
+TEST_F(Grid, ReadOnlyColumnsAndGridOpenNoEditorAndAppendNothing)
+{
+    vtl::test::clickCell(grid, 0, 5);
+    type("2024");
+    EXPECT_FALSE(grid->isEditing());
+
+    grid->setReadOnly(true);
+    vtl::test::clickCell(grid, 4, nameColumn);
+    type("x");
+    EXPECT_FALSE(grid->isEditing());
+    press(Qt::Key_Down);
+    EXPECT_EQ(rows(), 5);
+    vtl::test::clickCell(grid, 0, allowedColumn);
+    EXPECT_EQ(query.field("allowed").toString(), "1");
+    EXPECT_TRUE(done.isEmpty());
+}
+
+TEST_F(Grid, TextThatIsNoNumberInANumberColumnIsRefusedWithAMessage)
+{
+    vtl::test::clickCell(grid, 0, qtyColumn);
+    type("abc");
+    press(Qt::Key_Return);
+    EXPECT_TRUE(done.isEmpty());
+    EXPECT_EQ(messages.errors().size(), 1);
+    EXPECT_EQ(shown(0, qtyColumn), "2.000");
+}
+
+TEST_F(Grid, FailingSaveShowsTheServersMessageAndKeepsTheTypedValue)
+{
+    vtl::test::clickCell(grid, 0, nameColumn);
+    type("A name longer than twenty");
+    press(Qt::Key_Return);
+    ASSERT_EQ(messages.errors().size(), 1);
+    EXPECT_TRUE(messages.errors()[0].contains("Data too long for column 'name'")) << messages.errors()[0].toStdString();
+    EXPECT_EQ(shown(0, nameColumn), "A name longer than twenty");
+    EXPECT_EQ(stored("select name from grid_lines where pkey=1"), QVariant("Bolt"));
+}
+
+TEST_F(Grid, ClickOnACheckBoxTogglesItBeforeTheClickIsReported)
+{
+    QStringList seen;
+    QObject::connect(grid, &vtl::widgets::DBGrid::cellClicked, grid, [&](int column) {
+        seen << QStringLiteral("%1:%2").arg(column).arg(query.field("allowed").toString());
+        if (column == allowedColumn)
+            saveRow();
+    });
+    vtl::test::clickCell(grid, 1, allowedColumn);
+    EXPECT_EQ(seen, QStringList{"4:1"});
+    EXPECT_EQ(grid->model()->index(1, allowedColumn).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+    EXPECT_EQ(stored("select allowed from grid_lines where pkey=2"), QVariant(qlonglong(1)));
+
+    press(Qt::Key_Space);
+    EXPECT_EQ(query.field("allowed").toString(), "0");
+    vtl::test::clickCell(grid, 0, qtyColumn);
+    EXPECT_EQ(seen, (QStringList{"4:1", "2:1"}));
+    EXPECT_EQ(stored("select allowed from grid_lines where pkey=2"), QVariant(qlonglong(1)))
+        << "a toggle nobody applied only reaches the query";
+    EXPECT_EQ(query.pendingCount(), 1);
+}
+
+TEST_F(Grid, TitleClickAndDoubleClickReportTheirColumn)
+{
+    QSignalSpy titles(grid, &vtl::widgets::DBGrid::titleClicked);
+    QSignalSpy doubles(grid, &vtl::widgets::DBGrid::cellDoubleClicked);
+    vtl::test::clickTitle(grid, 3);
+    ASSERT_EQ(titles.count(), 1);
+    EXPECT_EQ(titles[0][0].toInt(), 3);
+    vtl::test::doubleClickCell(grid, 2, nameColumn);
+    ASSERT_EQ(doubles.count(), 1);
+    EXPECT_EQ(doubles[0][0].toInt(), nameColumn);
+    EXPECT_FALSE(grid->isEditing()) << "a double click is the window's, not an editor's";
+}
+
+TEST_F(Grid, ColumnTitlesAreTranslatable)
+{
+    const auto texts = grid->translatableTexts();
+    ASSERT_EQ(texts.size(), 6);
+    EXPECT_EQ(texts[1], qMakePair(QStringLiteral("columns[1].title.caption"), QStringLiteral("Description")));
+    grid->setTranslatableText("columns[1].title.caption", "Описание");
+    grid->setTranslatableText("columns[9].title.caption", "nothing");
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), "Описание");
+    EXPECT_EQ(grid->columnWidth(1), 160);
+}
+
+TEST_F(Grid, WithoutColumnsEveryFieldGetsOneAndTheWindowsSettingsSurviveARefresh)
+{
+    grid->setColumns({});
+    ASSERT_EQ(grid->columnCount(), 6);
+    EXPECT_EQ(grid->column(1).title, "name");
+    auto c = grid->column(1);
+    c.title = "Name";
+    c.width = 222;
+    grid->setColumn(1, c);
+    query.refresh();
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), "Name");
+    EXPECT_EQ(grid->columnWidth(1), 222);
+    query.setSql("select name, qty from grid_lines");
+    query.open();
+    EXPECT_EQ(grid->columnCount(), 2);
+    EXPECT_EQ(shown(0, 1), "2.000");
+}
+
+TEST_F(Grid, WindowLooksLikeADesktopGrid)
+{
+    vtl::test::clickCell(grid, 1, qtyColumn);
+    const QString path = vtl::test::grabToPng(&window, "dbgrid");
+    EXPECT_FALSE(QImage(path).isNull());
+}
+
+} // namespace
