@@ -1,4 +1,6 @@
 #include "common/db/script.h"
+
+#include <QFile>
 #include "tests/dblayer/dbfixture.h"
 
 using namespace vtl::db;
@@ -91,5 +93,57 @@ const RunCase runCases[] = {{"semicolon", ";"}, {"slashes", "//"}, {"ampersand",
 
 INSTANTIATE_TEST_SUITE_P(Terminators, ScriptRun, ::testing::ValuesIn(runCases),
                          [](const auto &info) { return std::string(info.param.label); });
+
+} // namespace
+
+namespace {
+
+// The receipt module runs its trigger file at every start with "//".
+TEST(ModuleScripts, ReceiptTriggerScriptRunsUnchangedWithSlashes)
+{
+    vtl::test::TestDatabase database(vtl::test::TestDatabase::Content::Schema);
+    QFile file(QStringLiteral(VTL_SOURCE_DIR "/db/050-receipt-triggers.sql"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    auto connection = database.connect();
+    Script script(connection.get());
+    script.setTerminator("//");
+    script.setScript(QString::fromUtf8(file.readAll()));
+    ASSERT_EQ(script.statements().size(), 2);
+    script.execute();
+    script.execute();
+    EXPECT_EQ(connection->selectValue("select count(*) from information_schema.triggers where trigger_schema ="
+                                      " database() and trigger_name like 'vtl\\_del\\_det\\_before\\_%'").toInt(), 2);
+}
+
+// The shape of the analyses definitions: backticks, literals holding ";",
+// CR LF escapes and escaped quotes, trigger bodies, saved SQL mode, all
+// separated by "&".
+TEST_F(DbTest, DefinitionsScriptRunsUnchangedWithAmpersands)
+{
+    const QString definitions = QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS `defs` (`id` int(2) NOT NULL DEFAULT 0, `query` mediumtext NOT NULL,"
+        " `custom` int(1) NOT NULL DEFAULT 0, PRIMARY KEY (`id`) USING BTREE) ENGINE=InnoDB DEFAULT CHARSET=utf8&\n"
+        "INSERT IGNORE INTO `defs` (`id`, `query`, `custom`) VALUES (1, 'select\\r\\nconcat(curdate(), \\'/\\')"
+        " as description;\\r\\n', 0), (2, 'SELECT @rn:=@rn+1 AS id\\r\\n) t1;  ', 1)&\n"
+        "CREATE TABLE IF NOT EXISTS `defs_a` LIKE `defs`&\n"
+        "DROP TRIGGER IF EXISTS `defs_before_update`&\n"
+        "SET @OLDTMP_SQL_MODE=@@SQL_MODE, SQL_MODE='STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
+        "NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION'&\n"
+        "CREATE TRIGGER `defs_before_update` BEFORE UPDATE ON `defs` FOR EACH ROW BEGIN\r\n"
+        "  INSERT INTO defs_a SELECT * from defs WHERE OLD.id=id AND custom=1;\r\nEND&\n"
+        "SET SQL_MODE=@OLDTMP_SQL_MODE&\n");
+    Script script(&connection());
+    script.setTerminator("&");
+    script.setScript(definitions);
+    EXPECT_EQ(script.statements().size(), 7);
+    script.execute();
+    script.execute();
+    EXPECT_EQ(connection().selectValue("select query from defs where id = 1").toString(),
+              "select\r\nconcat(curdate(), '/') as description;\r\n");
+    exec("update defs set custom = custom");
+    EXPECT_EQ(connection().selectValue("select group_concat(id) from defs_a").toString(), "2");
+    EXPECT_EQ(connection().selectValue("select @@sql_mode").toString(),
+              connection().selectValue("select @OLDTMP_SQL_MODE").toString());
+}
 
 } // namespace
