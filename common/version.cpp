@@ -1,5 +1,6 @@
 #include "common/version.h"
 
+#include <QFile>
 #include <QStringList>
 
 namespace vtl {
@@ -13,6 +14,19 @@ QString formatversionstring(const QString &fileVersion)
     if (parts.size() > 3)
         text += '.' + parts[3];
     return text;
+}
+
+QString fileversion()
+{
+    QFile resource(QStringLiteral(":/vtl/FileVersion"));
+    if (resource.open(QIODevice::ReadOnly))
+        return QString::fromLatin1(resource.readAll()).trimmed();
+    return QStringLiteral(VTL_DEFAULT_FILE_VERSION);
+}
+
+QString getversionstring()
+{
+    return formatversionstring(fileversion());
 }
 
 } // namespace vtl

@@ -1,0 +1,35 @@
+#pragma once
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace vtl {
+
+/// A translation catalogue read from a GNU gettext .po text (UTF-8, LF or CRLF lines).
+/// Texts are looked up by identifier ("tmainform.fakturamenu.caption", taken from the
+/// "#:" references and msgctxt, matched in lower case) and else by their English msgid.
+/// Fuzzy entries and entries without a translation take part in neither lookup.
+class Catalogue
+{
+public:
+    /// Reads a .po text; a text that is not one gives std::nullopt and, when asked,
+    /// the reason with its line number.
+    static std::optional<Catalogue> parse(const QByteArray &po, QString *error = nullptr);
+
+    /// Whether an entry with a translation exists for the identifier.
+    bool contains(const QString &identifier) const;
+
+    /// The translation of the text whose identifier is given: by identifier, else by
+    /// the text as msgid; std::nullopt when neither is there.
+    std::optional<QString> translate(const QString &identifier, const QString &text) const;
+
+private:
+    QList<QString> translations;
+    QHash<QString, qsizetype> byIdentifier;
+    QHash<QString, qsizetype> byMsgid;
+};
+
+} // namespace vtl
