@@ -330,6 +330,23 @@ TEST_F(QueryTest, CallAsUpdateStatementSetsAnOutVariable)
     EXPECT_EQ(stored("kol", 1).toString(), "-2.000");
 }
 
+TEST_F(QueryTest, UserVariablesAndHavingOnAliasesAsTheWindowsWriteThem)
+{
+    exec("set @user := 7");
+    q.setSql("select @pkeydok:=pkey as pkeydok, name as sname, @user as userkod, @nothing as none, :NOMER as nomerkor"
+             " from doc_lines having sname like :NAME and pkeydok like :KOD order by pkeydok");
+    q.setParam("NAME", "%ir%");
+    q.setParam("kod", "%");
+    q.setParam("nomer", 12);
+    q.open();
+    ASSERT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(q.field("sname").toString(), "first");
+    EXPECT_EQ(q.field("userkod").value(), QVariant(qlonglong(7)));
+    EXPECT_TRUE(q.field("none").isNull());
+    EXPECT_EQ(q.field("nomerkor").toInt(), 12);
+    EXPECT_EQ(connection().selectValue("select @pkeydok").toInt(), 3);
+}
+
 TEST_F(QueryTest, HooksAndSignalsTellWhatHappened)
 {
     QStringList events;
@@ -359,6 +376,20 @@ TEST_F(QueryTest, HooksAndSignalsTellWhatHappened)
     EXPECT_EQ(events, QStringList({"beforeClose"}));
     EXPECT_EQ(reset.count(), 2);
     EXPECT_EQ(current.count(), 3); // 0 on open, 1, -1 on close
+
+    // A grid model follows rows coming and going.
+    q.open();
+    QSignalSpy inserted(&q, &Query::rowInserted);
+    QSignalSpy removed(&q, &Query::rowRemoved);
+    QSignalSpy state(&q, &Query::stateChanged);
+    q.append();
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.last().at(0).toInt(), 2);
+    q.first(); // left untouched: gone again
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed.last().at(0).toInt(), 2);
+    EXPECT_EQ(state.count(), 2);
+    EXPECT_EQ(q.recNo(), 0);
 }
 
 } // namespace

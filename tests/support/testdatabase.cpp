@@ -144,7 +144,8 @@ void TestDatabase::loadFile(const QString &path) const
 {
     const ConnectionSettings s = settings();
     run(QStringLiteral("mariadb"),
-        {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"), QStringLiteral("-h") + s.host,
+        {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"), QStringLiteral("--default-character-set=utf8mb4"),
+         QStringLiteral("-h") + s.host,
          QStringLiteral("-P") + QString::number(s.port), QStringLiteral("-u") + s.user, s.database},
         clientEnvironment(s), path);
 }
