@@ -1,5 +1,7 @@
 #include "common/widgets/dbgriddelegate.h"
 
+#include "common/widgets/edit.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QPainter>
@@ -33,11 +35,8 @@ void DBGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
 
 bool DBGridDelegate::eventFilter(QObject *editor, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-            return false;
-    }
+    if (event->type() == QEvent::FocusOut && !Edit::focusLeavesForGood(static_cast<QFocusEvent *>(event)->reason()))
+        return false;
     return QStyledItemDelegate::eventFilter(editor, event);
 }
 

@@ -12,14 +12,19 @@ class Edit : public QLineEdit
 public:
     explicit Edit(QWidget *parent = nullptr);
 
+    /// Whether losing the focus for this reason ends an editing: moving to another
+    /// control does; another window or a popup taking it for a while does not.
+    static bool focusLeavesForGood(Qt::FocusReason reason);
+
 signals:
     void editingDone();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    /// Called before editingDone(); data-aware edits write their field here.
-    virtual void finishEditing() {}
+    /// Called before editingDone(); data-aware edits write their field here. False
+    /// (the text was refused) ends the editing without editingDone().
+    virtual bool finishEditing() { return true; }
 };
 
 } // namespace vtl::widgets

@@ -55,7 +55,9 @@ void type(const QString &text)
         QWidget *target = focusTarget();
         if (!target)
             return;
-        if (c.unicode() < 0x80)
+        if (c == u'\n')
+            QTest::keyClick(target, Qt::Key_Return);
+        else if (c.unicode() < 0x80)
             QTest::keyClick(target, c.toLatin1());
         else // QTest's own helpers know Latin-1 only; Cyrillic travels as event text
             QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);

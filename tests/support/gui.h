@@ -13,7 +13,7 @@ namespace vtl::test {
 void showWindow(QWidget &window);
 /// Gives `widget` the keyboard focus (its window must be shown).
 void focus(QWidget *widget);
-/// Types text into the widget that has the focus, key by key.
+/// Types text into the widget that has the focus, key by key ("\\n" is Enter).
 void type(const QString &text);
 /// Presses one key in the widget that has the focus.
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

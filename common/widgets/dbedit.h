@@ -1,0 +1,30 @@
+#pragma once
+#include "common/widgets/edit.h"
+#include "common/widgets/fieldlink.h"
+
+namespace vtl::widgets {
+
+/// An edit showing one field of a query's current row. When its editing is done
+/// (Enter or leaving it) a changed text goes into the row (edit state, not posted)
+/// before editingDone(), whose handler posts and applies it; a text the field cannot
+/// hold is refused with an error box, the stored value comes back and editingDone()
+/// does not fire.
+class DBEdit : public Edit
+{
+    Q_OBJECT
+public:
+    explicit DBEdit(QWidget *parent = nullptr);
+
+    void setField(vtl::db::Query *query, const QString &field) { m_link.setField(query, field); }
+    const FieldLink &link() const { return m_link; }
+
+protected:
+    bool finishEditing() override;
+
+private:
+    void showField();
+
+    FieldLink m_link;
+};
+
+} // namespace vtl::widgets
