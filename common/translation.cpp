@@ -13,7 +13,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTranslator>
@@ -69,15 +68,16 @@ void add(QList<TextItem> &items, const QString &identifier, const QString &text,
         items.append({identifier, text, std::move(set)});
 }
 
-// QAction::toolTip() falls back to the text without "&" when none was set; only a tool
-// tip of its own is a text of the window.
+// QAction::toolTip() falls back to the text without "..." and "&" when none was set;
+// only a tool tip of its own is a text of the window.
 bool hasOwnToolTip(const QAction *action)
 {
     QString plain = action->text();
-    plain.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-    plain.replace(QLatin1String("&&"), QLatin1String("&"));
-    if (plain.endsWith(QLatin1String("...")))
-        plain.chop(3);
+    plain.remove(QLatin1String("..."));
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        if (plain[i] == '&')
+            plain.remove(i, 1);
+    }
     return action->toolTip() != plain.trimmed();
 }
 
