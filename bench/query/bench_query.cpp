@@ -26,11 +26,8 @@ void print(const char *name, double value, const char *unit) { std::printf("benc
 
 size_t heapInUse() { return mallinfo2().uordblks; }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+// The fastest of several runs: load elsewhere on the machine only ever adds time.
+double best(const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); }
 
 // The anchor: store the result and touch every field of every row.
 double rawOpen(Connection &c, size_t *bytes)
@@ -93,25 +90,31 @@ Params paramsFor(int i)
             {"DAT", QDate(2024, 1, 1).addDays(i % 365)}};
 }
 
-double bindRound(Connection &c)
+// One round: each of the 10,000 statements sent both ways, one right after
+// the other and alternating which way goes first, so that load elsewhere on
+// the machine falls on both sides alike.
+void bindRound(Connection &c, const std::vector<QByteArray> &statements, double &boundMs, double &prebuiltMs)
 {
     c.exec("truncate table bench_bind");
     QElapsedTimer timer;
+    qint64 bound = 0, prebuilt = 0;
     timer.start();
-    for (int i = 0; i < statementCount; ++i)
-        c.exec(QString::fromLatin1(insertText), paramsFor(i));
-    return timer.nsecsElapsed() / 1e6;
-}
-
-double prebuiltRound(Connection &c, const std::vector<QByteArray> &statements)
-{
-    c.exec("truncate table bench_bind");
-    QElapsedTimer timer;
-    timer.start();
-    for (const QByteArray &statement : statements)
-        if (mysql_real_query(c.handle(), statement.constData(), statement.size()) != 0)
-            throw c.lastError(statement);
-    return timer.nsecsElapsed() / 1e6;
+    for (int i = 0; i < statementCount; ++i) {
+        for (int side = 0; side < 2; ++side) {
+            const qint64 start = timer.nsecsElapsed();
+            if ((side == 0) == (i % 2 == 0)) {
+                c.exec(QString::fromLatin1(insertText), paramsFor(i));
+                bound += timer.nsecsElapsed() - start;
+            } else {
+                const QByteArray &statement = statements[size_t(i)];
+                if (mysql_real_query(c.handle(), statement.constData(), statement.size()) != 0)
+                    throw c.lastError(statement);
+                prebuilt += timer.nsecsElapsed() - start;
+            }
+        }
+    }
+    boundMs = bound / 1e6;
+    prebuiltMs = prebuilt / 1e6;
 }
 
 } // namespace
@@ -133,16 +136,21 @@ int main(int argc, char **argv)
         rawOpen(c, nullptr); // warm the server's caches
         std::vector<double> raw, open, readAll;
         size_t rawBytes = 0, queryBytes = 0;
-        for (int round = 0; round < rounds; ++round) {
-            raw.push_back(rawOpen(c, &rawBytes));
+        for (int round = 0; round < 2 * rounds; ++round) {
             double all = 0;
-            open.push_back(queryOpen(c, &queryBytes, &all));
+            if (round % 2 == 0) {
+                raw.push_back(rawOpen(c, &rawBytes));
+                open.push_back(queryOpen(c, &queryBytes, &all));
+            } else {
+                open.push_back(queryOpen(c, &queryBytes, &all));
+                raw.push_back(rawOpen(c, &rawBytes));
+            }
             readAll.push_back(all);
         }
-        print("query_open_raw", median(raw), "ms");
-        print("query_open", median(open), "ms");
-        print("query_open_vs_raw", median(open) / median(raw), "x");
-        print("query_open_read_every_value_vs_raw", median(readAll) / median(raw), "x");
+        print("query_open_raw", best(raw), "ms");
+        print("query_open", best(open), "ms");
+        print("query_open_vs_raw", best(open) / best(raw), "x");
+        print("query_open_read_every_value_vs_raw", best(readAll) / best(raw), "x");
         print("query_open_memory_raw", rawBytes / 1048576.0, "MiB");
         print("query_open_memory", queryBytes / 1048576.0, "MiB");
         print("query_open_memory_vs_raw", double(queryBytes) / double(rawBytes), "x");
@@ -154,12 +162,15 @@ int main(int argc, char **argv)
             statements.push_back(c.bind(text, paramsFor(i)));
         std::vector<double> bound, prebuilt;
         for (int round = 0; round < rounds; ++round) {
-            prebuilt.push_back(prebuiltRound(c, statements));
-            bound.push_back(bindRound(c));
+            double b = 0, p = 0;
+            bindRound(c, statements, b, p);
+            bound.push_back(b);
+            prebuilt.push_back(p);
         }
-        print("bind_statements_prebuilt", median(prebuilt), "ms");
-        print("bind_statements", median(bound), "ms");
-        print("bind_statements_vs_prebuilt", median(bound) / median(prebuilt), "x");
+        print("bind_statements_prebuilt", best(prebuilt), "ms");
+        print("bind_statements", best(bound), "ms");
+        print("bind_statements_vs_prebuilt", best(bound) / best(prebuilt), "x");
+
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench query: %s\n", e.what());
         return 1;
