@@ -1,0 +1,265 @@
+#include "common/dialogs/tdokumentiform.h"
+
+#include "common/dialogs/helppage.h"
+#include "common/seams/desktop.h"
+#include "common/seams/dialogrunner.h"
+#include "common/seams/guarded.h"
+#include "common/widgets/dbgrid.h"
+#include "ui_tdokumentiform.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QShowEvent>
+#include <QStyle>
+
+namespace vtl {
+
+using vtl::widgets::DBGridColumn;
+
+namespace {
+
+// %1 the header table, %2 its type table, %3 a further condition.
+const char *const documentsSelect =
+    "select %1.num as nomer, %2.name as tfp, vtl_cp.name, %1.dat, %1.total as sumapl, "
+    "vtl_users.name as dilar from %1,vtl_cp,%2,vtl_users where %3vtl_cp.id=%1.id_cp and "
+    "%1.typ=%2.id and %1.usr=vtl_users.id and (vtl_cp.name like :FILTER or "
+    "vtl_users.name like :FILTER or %1.dat like :FILTER) order by num desc";
+
+const char *const salesLinesSelect =
+    "select vtl_items.id as kod, vtl_items.name, vtl_sales_det.quantity as kol, "
+    "vtl_sales_det.price as cena_r, vtl_sales_det.disc_per as to_pr, vtl_sales_det.vat_per as dds "
+    "from vtl_sales_det,vtl_items where vtl_sales_det.id=vtl_items.id and vtl_sales_det.typ= :TIP "
+    "and vtl_sales_det.num= :NOMER order by name desc";
+
+// The counterparty column's cream background.
+const QColor cream{255, 251, 240};
+
+QString documentsStatement(TDokumentiForm::Module module)
+{
+    using Module = TDokumentiForm::Module;
+    switch (module) {
+    case Module::Receipt:
+    case Module::ReceiptFix:
+        return QString::fromLatin1(documentsSelect)
+            .arg(QStringLiteral("vtl_del_mast"), QStringLiteral("vtl_type_del"), QStringLiteral("vtl_del_mast.num>0 and "));
+    case Module::Sales:
+    case Module::SalesFix:
+        return QString::fromLatin1(documentsSelect).arg(QStringLiteral("vtl_sales_mast"), QStringLiteral("vtl_type_sales"), QString());
+    case Module::Protocol:
+        return QString::fromLatin1(documentsSelect)
+            .arg(QStringLiteral("vtl_protocol_mast"), QStringLiteral("vtl_type_protocol"), QString());
+    }
+    return {};
+}
+
+// The proforma tables are column-for-column twins of the sales tables.
+QString toProforma(QString statement)
+{
+    return statement.replace(QStringLiteral("vtl_sales_"), QStringLiteral("vtl_prof_"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+TDokumentiForm::TDokumentiForm(vtl::db::Connection &MySQL51, const Setup &setup, QWidget *parent)
+    : QDialog(parent), SQLQuery1(&MySQL51), SQLQuery2(&MySQL51), ui(std::make_unique<Ui::TDokumentiForm>()),
+      m_setup(setup)
+{
+    ui->setupUi(this);
+    ToolButton7 = ui->ToolButton7;
+    ToolButton8 = ui->ToolButton8;
+    ToolButton2 = ui->ToolButton2;
+    GroupBox6 = ui->GroupBox6;
+    filter1 = ui->filter1;
+    DBGrid1 = ui->DBGrid1;
+    ToolButton7->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    ToolButton8->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    ToolButton2->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    if (setup.module == Module::Receipt)
+        setWindowTitle(QStringLiteral("Warehouse receipts"));
+
+    DBGrid1->setReadOnly(true);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->setColumns({
+        DBGridColumn{.title = QStringLiteral("Number"), .field = QStringLiteral("nomer"), .width = 70},
+        DBGridColumn{.title = QStringLiteral("Counterparty"), .field = QStringLiteral("name"), .width = 240, .color = cream},
+        DBGridColumn{.title = QStringLiteral("Type"), .field = QStringLiteral("tfp"), .width = 190},
+        DBGridColumn{.title = QStringLiteral("Date"), .field = QStringLiteral("dat"), .width = 90},
+        DBGridColumn{.title = QStringLiteral("Total Value"), .field = QStringLiteral("sumapl"), .width = 100,
+                     .displayFormat = QStringLiteral("0.00")},
+        DBGridColumn{.title = QStringLiteral("Creator"), .field = QStringLiteral("dilar"), .width = 140},
+    });
+    DBGrid1->setQuery(&SQLQuery1);
+
+    SQLQuery1.setSql(documentsStatement(setup.module));
+    SQLQuery1.addBeforeOpen([this](vtl::db::Query &) { SQLQuery1BeforeOpen(); });
+    if (setup.module == Module::Sales)
+        createLinesPanel();
+
+    connect(filter1, &QLineEdit::textChanged, this, &TDokumentiForm::filter1Change);
+    connect(ToolButton7, &QToolButton::clicked, this, &TDokumentiForm::ToolButton7Click);
+    connect(ToolButton8, &QToolButton::clicked, this, &TDokumentiForm::ToolButton8Click);
+    connect(ToolButton2, &QToolButton::clicked, this, &TDokumentiForm::ToolButton2Click);
+    connect(DBGrid1, &vtl::widgets::DBGrid::cellDoubleClicked, this, &TDokumentiForm::ToolButton7Click);
+    filter1->installEventFilter(this);
+    DBGrid1->installEventFilter(this);
+}
+
+TDokumentiForm::~TDokumentiForm() = default;
+
+void TDokumentiForm::createLinesPanel()
+{
+    resize(width() + 400, height());
+    DBGrid2 = new vtl::widgets::DBGrid(ui->panels);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    const QColor editable = vtl::widgets::editableTint;
+    DBGrid2->setColumns({
+        DBGridColumn{.title = QStringLiteral("Description"), .field = QStringLiteral("name"), .width = 200, .readOnly = true},
+        DBGridColumn{.title = QStringLiteral("Quantity"), .field = QStringLiteral("kol"), .width = 80,
+                     .displayFormat = QStringLiteral("0.00"), .color = editable},
+        DBGridColumn{.title = QStringLiteral("Price"), .field = QStringLiteral("cena_r"), .width = 80,
+                     .displayFormat = QStringLiteral("0.00"), .color = editable},
+        DBGridColumn{.title = QStringLiteral("Disc%"), .field = QStringLiteral("to_pr"), .width = 70,
+                     .displayFormat = QStringLiteral("0.00"), .color = editable},
+        DBGridColumn{.field = QStringLiteral("dds"), .visible = false},
+    });
+    DBGrid2->setQuery(&SQLQuery2);
+    DBGrid2->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    ui->panels->setStretchFactor(0, 3);
+    ui->panels->setStretchFactor(1, 2);
+    ui->panels->setSizes({840, 450});
+
+    SQLQuery2.setSql(QString::fromLatin1(salesLinesSelect));
+    SQLQuery2.addBeforeOpen([this](vtl::db::Query &) { SQLQuery2BeforeOpen(); });
+    SQLQuery1.addAfterScroll([this](vtl::db::Query &) { SQLQuery1AfterScroll(); });
+    // A list without rows moves no cursor; its lines panel empties all the same.
+    SQLQuery1.addAfterOpen([this](vtl::db::Query &query) {
+        if (query.isEmpty())
+            SQLQuery1AfterScroll();
+    });
+    connect(DBGrid2, &vtl::widgets::DBGrid::editingDone, this, &TDokumentiForm::DBGrid2EditingDone);
+}
+
+bool TDokumentiForm::choose()
+{
+    vtl::execDialog(*this);
+    return Tag == 1;
+}
+
+QString TDokumentiForm::nomer()
+{
+    if (!SQLQuery1.isOpen() || SQLQuery1.isEmpty())
+        return {};
+    return SQLQuery1.field(QStringLiteral("nomer")).toString();
+}
+
+bool TDokumentiForm::listsProforma() const
+{
+    return m_setup.proforma && (m_setup.module == Module::Sales || m_setup.module == Module::SalesFix);
+}
+
+void TDokumentiForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TDokumentiForm::FormShow()
+{
+    if (listsProforma()) {
+        SQLQuery1.setSql(toProforma(SQLQuery1.sql()));
+        if (DBGrid2)
+            SQLQuery2.setSql(toProforma(SQLQuery2.sql()));
+    }
+    Tag = 0;
+    filter1->setFocus(Qt::OtherFocusReason);
+    vtl::guarded(this, [this] {
+        SQLQuery1.close();
+        SQLQuery1.open();
+    });
+}
+
+void TDokumentiForm::SQLQuery1BeforeOpen()
+{
+    SQLQuery1.setParam(QStringLiteral("FILTER"), QString(u'%' + filter1->text() + u'%'));
+}
+
+void TDokumentiForm::SQLQuery1AfterScroll()
+{
+    vtl::guarded(this, [this] {
+        SQLQuery2.close();
+        SQLQuery2.open();
+    });
+}
+
+void TDokumentiForm::SQLQuery2BeforeOpen()
+{
+    SQLQuery2.setParam(QStringLiteral("TIP"), m_setup.tip);
+    const bool onDocument = SQLQuery1.isOpen() && !SQLQuery1.isEmpty();
+    SQLQuery2.setParam(QStringLiteral("NOMER"), onDocument ? SQLQuery1.field(QStringLiteral("nomer")).value() : QVariant());
+}
+
+void TDokumentiForm::filter1Change()
+{
+    if (!isVisible())
+        return;
+    vtl::guarded(this, [this] {
+        SQLQuery1.close();
+        SQLQuery1.open();
+    });
+}
+
+void TDokumentiForm::DBGrid2EditingDone()
+{
+    // The changed line stays in the dialog's rows only; a row the grid appended has
+    // no item and is no line to copy.
+    vtl::guarded(this, [this] {
+        if (SQLQuery2.field(QStringLiteral("kod")).isNull())
+            SQLQuery2.cancel();
+        else
+            SQLQuery2.post();
+    });
+}
+
+void TDokumentiForm::commitLineEdit()
+{
+    // Select is a tool button that takes no focus: a cell still being typed in is
+    // finished first, so the lines hold what the user sees.
+    if (DBGrid2 && DBGrid2->isAncestorOf(QApplication::focusWidget()))
+        DBGrid2->setFocus(Qt::OtherFocusReason);
+}
+
+void TDokumentiForm::ToolButton7Click()
+{
+    commitLineEdit();
+    Tag = 1;
+    accept();
+}
+
+void TDokumentiForm::ToolButton8Click()
+{
+    Tag = 0;
+    reject();
+}
+
+void TDokumentiForm::ToolButton2Click()
+{
+    vtl::openUrl(helpurl(m_setup.lang, QStringLiteral("search.html")));
+}
+
+bool TDokumentiForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter in the filter or the list chooses the current document.
+    if (event->type() == QEvent::KeyPress && (watched == filter1 || watched == DBGrid1)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ToolButton7Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace vtl
