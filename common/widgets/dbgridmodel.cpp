@@ -185,14 +185,13 @@ bool DBGridModel::setData(const QModelIndex &index, const QVariant &value, int r
 
 bool DBGridModel::setField(int row, int column, const QString &text)
 {
-    if (!isEditable(column) || row >= rowCount())
+    // Only the query's current row takes values: the grid keeps its current row there.
+    if (!isEditable(column) || row != m_query->recNo())
         return false;
     const int field = fieldOf(column);
     if (vtl::db::valueText(m_query->value(row, field)) == text)
         return true;
     try {
-        if (m_query->recNo() != row)
-            m_query->moveTo(row);
         if (m_query->state() == Query::State::Browse)
             m_query->edit();
         m_query->setValue(field, text);

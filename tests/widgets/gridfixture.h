@@ -9,6 +9,13 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QVariant &value, std::ostream *out)
+{
+    *out << value.typeName() << '(' << value.toString().toStdString() << ')';
+}
 
 // One empty database for this test program; each test fills its own table.
 inline vtl::test::TestDatabase &widgetsDatabase()

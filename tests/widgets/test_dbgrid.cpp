@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
+#include <ostream>
 
 namespace {
 
@@ -18,6 +19,12 @@ struct LeaveCase
     std::function<void(GridWindow &)> leave;
     int rowAfter;
 };
+
+void PrintTo(const LeaveCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 
 class GridEditingDone : public GridWindow, public ::testing::WithParamInterface<LeaveCase>
 {
@@ -146,6 +153,9 @@ TEST_F(Grid, CursorOfTheQueryAndCurrentRowOfTheGridFollowEachOther)
 
     query.refresh("pkey");
     EXPECT_EQ(grid->currentIndex().row(), 4);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    query.moveTo(2);
+    EXPECT_TRUE(grid->selectionModel()->isRowSelected(2, {}));
     query.close();
     EXPECT_EQ(rows(), 0);
     query.open();
@@ -224,26 +234,49 @@ TEST_F(Grid, FailingSaveShowsTheServersMessageAndKeepsTheTypedValue)
     EXPECT_EQ(stored("select name from grid_lines where pkey=1"), QVariant("Bolt"));
 }
 
-TEST_F(Grid, ClickOnACheckBoxTogglesItBeforeTheClickIsReported)
+TEST_F(Grid, CheckBoxTogglesByClickOrSpaceBeforeTheClickOrKeyIsReported)
 {
     QStringList seen;
     QObject::connect(grid, &vtl::widgets::DBGrid::cellClicked, grid, [&](int column) {
-        seen << QStringLiteral("%1:%2").arg(column).arg(query.field("allowed").toString());
-        if (column == allowedColumn)
-            saveRow();
+        seen << QStringLiteral("click %1:%2").arg(column).arg(query.field("allowed").toString());
+        saveRow();
+    });
+    QObject::connect(grid, &vtl::widgets::DBGrid::keyReleased, grid, [&](int key) {
+        seen << QStringLiteral("key %1:%2").arg(key == Qt::Key_Space).arg(query.field("allowed").toString());
+        saveRow();
     });
     vtl::test::clickCell(grid, 1, allowedColumn);
-    EXPECT_EQ(seen, QStringList{"4:1"});
+    EXPECT_EQ(seen, QStringList{"click 4:1"});
     EXPECT_EQ(grid->model()->index(1, allowedColumn).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
     EXPECT_EQ(stored("select allowed from grid_lines where pkey=2"), QVariant(qlonglong(1)));
 
     press(Qt::Key_Space);
+    EXPECT_EQ(seen, (QStringList{"click 4:1", "key 1:0"}));
+    EXPECT_EQ(stored("select allowed from grid_lines where pkey=2"), QVariant(qlonglong(0)));
+    vtl::test::clickCell(grid, 1, qtyColumn);
+    EXPECT_EQ(query.field("allowed").toString(), "0") << "a click elsewhere toggles nothing";
+}
+
+TEST_F(Grid, EscapeOutsideTheEditorCancelsTheRowsEdit)
+{
+    vtl::test::clickCell(grid, 0, allowedColumn);
     EXPECT_EQ(query.field("allowed").toString(), "0");
-    vtl::test::clickCell(grid, 0, qtyColumn);
-    EXPECT_EQ(seen, (QStringList{"4:1", "2:1"}));
-    EXPECT_EQ(stored("select allowed from grid_lines where pkey=2"), QVariant(qlonglong(1)))
-        << "a toggle nobody applied only reaches the query";
-    EXPECT_EQ(query.pendingCount(), 1);
+    EXPECT_EQ(query.state(), Query::State::Edit);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(query.state(), Query::State::Browse);
+    EXPECT_EQ(query.field("allowed").toString(), "1");
+}
+
+TEST_F(Grid, ClickOnTheCurrentCellOpensItsEditorOnceNoDoubleClickFollows)
+{
+    vtl::test::clickCell(grid, 2, nameColumn);
+    EXPECT_FALSE(grid->isEditing());
+    vtl::test::clickCell(grid, 2, nameColumn);
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return grid->isEditing(); }, 3000));
+    type("Disc");
+    press(Qt::Key_Return);
+    EXPECT_EQ(stored("select name from grid_lines where pkey=3"), QVariant("Disc"));
 }
 
 TEST_F(Grid, TitleClickAndDoubleClickReportTheirColumn)

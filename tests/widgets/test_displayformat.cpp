@@ -1,6 +1,7 @@
 #include "common/widgets/displayformat.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -10,6 +11,12 @@ struct FormatCase
     const char *format;
     const char *shown;
 };
+
+void PrintTo(const FormatCase &c, std::ostream *out)
+{
+    *out << c.number << " with " << c.format;
+}
+
 
 class DisplayFormat : public ::testing::TestWithParam<FormatCase> {};
 

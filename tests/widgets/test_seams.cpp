@@ -42,6 +42,12 @@ struct ConfirmCase
     Answer expected;
 };
 
+void PrintTo(const ConfirmCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+
 class ToolkitConfirm : public ::testing::TestWithParam<ConfirmCase> {};
 
 TEST_P(ToolkitConfirm, OffersYesNoIgnoreAndReportsTheButtonPressed)
