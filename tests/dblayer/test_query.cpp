@@ -25,8 +25,8 @@ protected:
              " ('second', 2.5, null, '2025-03-31', null, '0000-00-00 00:00:00', 'Бележка'),"
              " ('third', 0.001, 0.01, '2024-02-29', '12:00:01', null, '')");
         q.setSql("select pkey, name, kol, cena, exp_date as srok_god, tim, made, note from doc_lines order by pkey");
-        q.setUpdateSql("update doc_lines set name=:NAME, kol=:KOL, cena=:cena, exp_date=:SROK_GOD, note=:note"
-                       " where pkey=:OLD_PKEY");
+        q.setUpdateSql("update doc_lines set name=:NAME, kol=:KOL, cena=:cena, exp_date=:SROK_GOD, tim=:tim,"
+                       " made=:made, note=:note where pkey=:OLD_PKEY");
         q.setInsertSql("insert into doc_lines (name, kol, cena, exp_date, note) values (:name, :kol, :cena, :srok_god, :note)");
         q.setDeleteSql("delete from doc_lines where pkey=:PKEY");
     }
@@ -140,6 +140,9 @@ TEST_F(QueryTest, ZeroAndRealDatesSurviveAnEditOfAnotherColumn)
     q.applyUpdates();
     EXPECT_EQ(connection().selectValue("select group_concat(cast(exp_date as char) order by pkey) from doc_lines").toString(),
               "0000-00-00,2025-03-31,2024-02-29");
+    EXPECT_EQ(connection().selectValue("select group_concat(concat_ws('|', tim, made, cena, note) order by pkey)"
+                                       " from doc_lines").toString(),
+              "00:00:00|2024-01-10 08:30:00|10.10,0000-00-00 00:00:00|Бележка,12:00:01|0.01|");
     // An emptied date goes as NULL; the column refuses it with the server's words.
     q.first();
     q.edit();
