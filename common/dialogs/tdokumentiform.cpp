@@ -106,7 +106,13 @@ TDokumentiForm::TDokumentiForm(vtl::db::Connection &MySQL51, const Setup &setup,
     DBGrid1->installEventFilter(this);
 }
 
-TDokumentiForm::~TDokumentiForm() = default;
+TDokumentiForm::~TDokumentiForm()
+{
+    // The grids outlive the queries they show (children go after members).
+    DBGrid1->setQuery(nullptr);
+    if (DBGrid2)
+        DBGrid2->setQuery(nullptr);
+}
 
 void TDokumentiForm::createLinesPanel()
 {

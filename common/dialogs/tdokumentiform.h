@@ -42,8 +42,6 @@ public:
     TDokumentiForm(vtl::db::Connection &MySQL51, const Setup &setup, QWidget *parent = nullptr);
     ~TDokumentiForm() override;
 
-    const Setup &setup() const { return m_setup; }
-
     /// Shows the list modally through the dialog seam; true when a document was
     /// chosen (Tag is 1).
     bool choose();

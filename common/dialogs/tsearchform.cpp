@@ -7,6 +7,7 @@
 #include "common/widgets/dbgrid.h"
 #include "ui_tsearchform.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QShowEvent>
 #include <QStyle>
@@ -61,7 +62,11 @@ TSearchForm::TSearchForm(vtl::db::Connection &MySQL51, Variant variant, const QS
         child->installEventFilter(this);
 }
 
-TSearchForm::~TSearchForm() = default;
+TSearchForm::~TSearchForm()
+{
+    // The grids outlive the queries they show (children go after members).
+    DBGrid1->setQuery(nullptr);
+}
 
 bool TSearchForm::pick(const QString &select)
 {

@@ -36,8 +36,6 @@ public:
                 QWidget *parent = nullptr);
     ~TSearchForm() override;
 
-    Variant variant() const { return m_variant; }
-
     /// Sets the select of SQLQuery1, shows the dialog modally through the dialog
     /// seam and tells whether a row was chosen (Tag is 1).
     bool pick(const QString &select);
