@@ -2,8 +2,9 @@
 -- the proforma tables as vtl_prof and vtl_prof_cor.
 --
 -- Locks, always in this order: the header (or, to create one, the type rows of its series,
--- which every creator of a header in that series locks first), then the batches of the item
--- (FOR UPDATE), then the triggers change the header total and the batch stock.
+-- which every creator of a header in that series locks first), then the open batches of the
+-- item, all in one scan (so two sales of one item cannot lock them in opposite orders), then
+-- the triggers change the header total and the batch stock.
 
 DELIMITER //
 
@@ -48,7 +49,12 @@ BEGIN
       DECLARE v_left DECIMAL(12,3) DEFAULT p_quantity;
       DECLARE v_place, v_rem DECIMAL(12,3);
       DECLARE v_batch BIGINT;
-      DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
+      DECLARE v_exhausted BOOL DEFAULT FALSE;
+      -- Locks every open batch of the item in one scan of the index, oldest first to be used.
+      DECLARE batches CURSOR FOR
+        SELECT pkey, quantity_rem FROM vtl_del_det FORCE INDEX (vtl_del_det_open)
+         WHERE id = p_item AND quantity_rem > 0 ORDER BY pkey FOR UPDATE;
+      DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_exhausted = TRUE;
       DECLARE EXIT HANDLER FOR SQLEXCEPTION
       BEGIN
         GET DIAGNOSTICS CONDITION 1 v_errno = MYSQL_ERRNO;
@@ -72,11 +78,10 @@ BEGIN
       END IF;
 
       SET v_beyond = vtl_oversell_allowed(p_item);
+      OPEN batches;
       place: WHILE v_left > 0 DO
-        SET v_batch = NULL;
-        SELECT pkey, quantity_rem INTO v_batch, v_rem FROM vtl_del_det FORCE INDEX (vtl_del_det_open)
-         WHERE id = p_item AND quantity_rem > 0 ORDER BY pkey LIMIT 1 FOR UPDATE;
-        IF v_batch IS NOT NULL THEN
+        FETCH batches INTO v_batch, v_rem;
+        IF NOT v_exhausted THEN
           SET v_place = LEAST(v_rem, v_left);
         ELSEIF v_beyond THEN
           SET v_batch = IFNULL((SELECT MIN(pkey) FROM vtl_del_det WHERE id = p_item), -1), v_place = v_left;
@@ -92,6 +97,7 @@ BEGIN
         VALUES (v_num, p_typ, p_item, v_place, IFNULL(p_price, 0), IFNULL(p_disc_per, 0), IFNULL(p_vat_per, 0), v_batch);
         SET v_left = v_left - v_place, v_placed = TRUE;
       END WHILE;
+      CLOSE batches;
 
       IF v_own THEN
         COMMIT;

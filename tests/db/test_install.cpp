@@ -1,0 +1,110 @@
+#include "common/db/field.h"
+#include "tests/db/dbtest.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+using namespace dbtest;
+
+namespace {
+
+struct InstallRun
+{
+    int exitCode;
+    QString output;
+};
+
+/// scripts/db-install as a real process, pointed at a database by its environment.
+InstallRun install(const vtl::db::ConnectionSettings &settings, const QStringList &arguments = {})
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VTL_DB_HOST"), settings.host);
+    env.insert(QStringLiteral("VTL_DB_PORT"), QString::number(settings.port));
+    env.insert(QStringLiteral("VTL_DB_USER"), settings.user);
+    env.insert(QStringLiteral("VTL_DB_PASS"), settings.password);
+    env.insert(QStringLiteral("VTL_DB_NAME"), settings.database);
+    env.remove(QStringLiteral("MYSQL_PWD"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral(VTL_SOURCE_DIR "/scripts/db-install"), arguments);
+    process.waitForFinished(-1);
+    return {process.exitCode(), QString::fromUtf8(process.readAll())};
+}
+
+QString objects(Connection &server, const QString &database)
+{
+    return vtl::db::valueText(server.selectValue(
+        QStringLiteral("select concat((select count(*) from information_schema.tables where table_schema = :D),"
+                       " ' tables ', (select count(*) from information_schema.routines where routine_schema = :D),"
+                       " ' routines ', (select count(*) from information_schema.triggers where trigger_schema = :D),"
+                       " ' triggers')"),
+        {{"D", database}}));
+}
+
+class InstallTest : public ::testing::Test
+{
+protected:
+    Connection server{vtl::test::serverSettings()};
+    void SetUp() override { server.open(); }
+};
+
+TEST_F(InstallTest, ADatabaseThatHoldsTheSchemaIsRefusedAndLeftAsItWas)
+{
+    vtl::test::TestDatabase database(vtl::test::TestDatabase::Content::Schema);
+    database.connection().exec(QStringLiteral("insert into vtl_items (name) values ('kept')"));
+    const QString before = objects(server, database.name());
+
+    const InstallRun again = install(database.settings());
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.output.contains(QStringLiteral("already holds"))) << again.output.toStdString();
+    EXPECT_TRUE(again.output.contains(QStringLiteral("nothing was changed"))) << again.output.toStdString();
+
+    const InstallRun ifNew = install(database.settings(), {QStringLiteral("--if-new"), QStringLiteral("--demo")});
+    EXPECT_EQ(ifNew.exitCode, 0) << ifNew.output.toStdString();
+    EXPECT_TRUE(ifNew.output.contains(QStringLiteral("nothing to do"))) << ifNew.output.toStdString();
+
+    EXPECT_EQ(objects(server, database.name()), before);
+    EXPECT_EQ(database.connection().selectValue(QStringLiteral("select group_concat(name) from vtl_items")).toString(),
+              QStringLiteral("kept"));
+}
+
+// A user who may create tables but not routines: the installation stops half-way and
+// takes back what it created.
+TEST_F(InstallTest, AFailedInstallationRemovesWhatItCreated)
+{
+    vtl::test::TestDatabase database(vtl::test::TestDatabase::Content::Empty);
+    const QString user = QStringLiteral("vtl_t_limited_%1").arg(QCoreApplication::applicationPid());
+    server.exec(QStringLiteral("create user '%1'@'%' identified by 'limited-pass'").arg(user));
+    server.exec(QStringLiteral("grant select, insert, update, delete, create, drop, index, alter, references, trigger"
+                               " on `%1`.* to '%2'@'%'").arg(database.name(), user));
+    auto settings = database.settings();
+    settings.user = user;
+    settings.password = QStringLiteral("limited-pass");
+
+    const InstallRun run = install(settings);
+    server.exec(QStringLiteral("drop user '%1'@'%'").arg(user));
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.output.contains(QStringLiteral("is as it was before"))) << run.output.toStdString();
+    EXPECT_EQ(objects(server, database.name()), QStringLiteral("0 tables 0 routines 0 triggers"));
+}
+
+TEST_F(InstallTest, AMissingDatabaseIsCreatedWithTheSchema)
+{
+    auto settings = vtl::test::serverSettings(
+        QStringLiteral("vtl_t_install_%1").arg(QCoreApplication::applicationPid()));
+    const InstallRun run = install(settings, {QStringLiteral("--lang"), QStringLiteral("bg")});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    Connection created(settings);
+    created.open();
+    EXPECT_EQ(created.selectValue(QStringLiteral("select count(*) from vtl_schema")).toLongLong(), 1);
+    EXPECT_EQ(created.selectValue(QStringLiteral("select name from vtl_type_sales where id = 0")).toString(),
+              QStringLiteral("Фактура"));
+    EXPECT_EQ(created.selectValue(QStringLiteral("select @@character_set_database")).toString(), QStringLiteral("utf8mb4"));
+    created.close();
+    server.exec(QStringLiteral("drop database `%1`").arg(settings.database));
+}
+
+} // namespace
