@@ -1,18 +1,410 @@
 #include "main/tmainform.h"
 
+#include "common/commandline.h"
+#include "common/inifile.h"
+#include "common/process.h"
+#include "common/seams/dialogrunner.h"
+#include "common/seams/guarded.h"
+#include "common/version.h"
+#include "main/backup.h"
+#include "main/forms.h"
+#include "main/taboutform.h"
+#include "main/tcompanyform.h"
+#include "main/tconnectionform.h"
+#include "main/tloginform.h"
+#include "main/toptionsform.h"
+#include "main/tparolaform.h"
 #include "main/tsaleschart.h"
+#include "main/tsupportform.h"
+#include "main/twizardform.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSet>
+#include <QToolButton>
+
+#include <cmath>
 
 namespace vantorel {
 
+namespace {
+
+const char *const markDeprecated = "update vtl_rights set isdeprecated=1 where userid= :USERID and ismenu=1";
+const char *const registerItem =
+    "insert into vtl_rights (userid,description,caption,isdeprecated,ismenu)"
+    " values (:USERID,:DESCRIPTION,:CAPTION,0,:ISMENU)"
+    " on duplicate key update caption= :CAPTION, isdeprecated=0";
+const char *const forbiddenItems =
+    "select description from vtl_rights"
+    " where userid= :USERID and ismenu= :ISMENU and isdeprecated=0 and allowed=0";
+
+// The settings only ever store "en" or "bg"; nothing else reaches a column name.
+QString namecolumn()
+{
+    return lang == QLatin1String("bg") ? QStringLiteral("name_bg") : QStringLiteral("name_en");
+}
+
+int tagof(const QAction *item)
+{
+    return item->property("Tag").toInt();
+}
+
+} // namespace
+
 TMainForm::TMainForm(QWidget *parent)
     : QMainWindow(parent)
+    , SQLQuery1(LoginForm ? LoginForm->MySQL51.get() : nullptr)
 {
     setupUi(this);
     grafika = new TSalesChart(centralwidget);
+    // The built Lists and Reports items follow a hidden first item, as in the window definition.
+    Nomenklaturipopup->actions().first()->setVisible(false);
+    SpravkiPopup->actions().first()->setVisible(false);
+
+    dropdown(OrdersBtn, ZaqvkiPopup, true);
+    dropdown(dostavkibtn, Dostavkipopup, false);
+    dropdown(prodagbibtn, Prodagbipopup, false);
+    dropdown(spravkibtn, SpravkiPopup, true);
+    dropdown(nomenklaturibtn, Nomenklaturipopup, true);
+    dropdown(nastroikibtn, NastroikiPopup, true);
+    connect(CloseBtn, &QAction::triggered, this, &QWidget::close);
+
+    const auto onClick = [this](QAction *item, void (TMainForm::*handler)()) {
+        connect(item, &QAction::triggered, this, [this, handler] { vtl::guarded(this, [&] { (this->*handler)(); }); });
+    };
+    const auto onItemClick = [this](QAction *item, void (TMainForm::*handler)(QAction *)) {
+        connect(item, &QAction::triggered, this,
+                [this, item, handler] { vtl::guarded(this, [&] { (this->*handler)(item); }); });
+    };
+    onClick(SkladovaMenu, &TMainForm::SkladovaMenuClick);
+    onClick(Korskl, &TMainForm::KorsklClick);
+    onClick(paydostmenu, &TMainForm::paydostmenuClick);
+    for (QAction *item : {fakturaMenu, SalRecMenu, ProfMenu})
+        onItemClick(item, &TMainForm::fakturaMenuClick);
+    for (QAction *item : {Korfakt, SalRecCorMenu, ProfCorMenu})
+        onItemClick(item, &TMainForm::KorfaktClick);
+    onClick(WastageMenu, &TMainForm::WastageMenuClick);
+    onClick(ProtocolMenu, &TMainForm::ProtocolMenuClick);
+    onClick(PlashtaneMenu, &TMainForm::PlashtaneMenuClick);
+    onClick(Zaqvka_pn, &TMainForm::Zaqvka_pnClick);
+    onClick(UserRightsMenu, &TMainForm::UserRightsMenuClick);
+    onClick(razhodibtn, &TMainForm::razhodibtnClick);
+    onClick(analyzesbtn, &TMainForm::analyzesbtnClick);
+    onClick(FirmaMenu, &TMainForm::FirmaMenuClick);
+    onClick(connectionMenu, &TMainForm::connectionMenuClick);
+    onClick(Arhivmenu, &TMainForm::ArhivmenuClick);
+    onClick(PassMenu, &TMainForm::PassMenuClick);
+    onClick(OptionsMenu, &TMainForm::OptionsMenuClick);
+    onClick(SupportMenu, &TMainForm::SupportMenuClick);
+    onClick(WizardMenu, &TMainForm::WizardMenuClick);
+    onClick(AboutMenu, &TMainForm::AboutMenuClick);
+}
+
+void TMainForm::dropdown(QAction *button, QMenu *menu, bool rightClick)
+{
+    button->setMenu(menu);
+    auto *tool = qobject_cast<QToolButton *>(ToolBar1->widgetForAction(button));
+    tool->setPopupMode(QToolButton::MenuButtonPopup);
+    // The arrow opens the menu below the button; a click on the button pops it up at the mouse.
+    connect(button, &QAction::triggered, menu, [menu] { menu->popup(QCursor::pos()); });
+    if (rightClick) {
+        tool->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(tool, &QWidget::customContextMenuRequested, menu, [menu] { menu->popup(QCursor::pos()); });
+    }
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!firstshow)
+        FormShow();
+}
+
+void TMainForm::FormShow()
+{
+    setWindowTitle(windowTitle() + ' ' + vtl::getversionstring());
+    vtl::guarded(this, [this] {
+        TransMenu();
+        registerrights();
+        firstshow = true;
+        grafika->open();
+        grafika->setVisible(vtl::IniFile(vtl::configFileName).read("OPTIONS", "monthly", "1") != QLatin1String("0"));
+        if (vtl::programExists("mysqldump"))
+            Arhivmenu->setVisible(true);
+    });
+    // The first show ends here even when a step failed; it is not tried again.
+    firstshow = true;
+}
+
+QList<QAction *> TMainForm::menuItems() const
+{
+    QList<QAction *> items;
+    for (const QMenu *menu : {ZaqvkiPopup, Dostavkipopup, Prodagbipopup, SpravkiPopup, Nomenklaturipopup, NastroikiPopup})
+        for (QAction *item : menu->actions())
+            if (!item->isSeparator() && !item->objectName().isEmpty())
+                items.append(item);
+    return items;
+}
+
+void TMainForm::registerrights()
+{
+    if (userid != 0) {
+        vtl::db::Connection &db = *LoginForm->MySQL51;
+        db.exec(markDeprecated, {{"USERID", userid}});
+        QList<QAction *> menuitems;
+        for (QAction *item : menuItems())
+            if (item->isVisible())
+                menuitems.append(item);
+        QList<QAction *> buttons;
+        for (QAction *button : ToolBar1->actions())
+            if (button != CloseBtn && button != HelpBtn && !button->isSeparator())
+                buttons.append(button);
+        const auto store = [&db](const QList<QAction *> &items, int ismenu) {
+            for (const QAction *item : items)
+                db.exec(registerItem, {{"USERID", userid},
+                                       {"DESCRIPTION", item->objectName()},
+                                       {"CAPTION", item->text()},
+                                       {"ISMENU", ismenu}});
+        };
+        store(menuitems, 1);
+        store(buttons, 2);
+        // A row that names no item of its kind is ignored.
+        const auto gate = [this](const QList<QAction *> &items, int ismenu) {
+            SQLQuery1.setSql(forbiddenItems);
+            SQLQuery1.setParam("USERID", userid);
+            SQLQuery1.setParam("ISMENU", ismenu);
+            SQLQuery1.open();
+            QSet<QString> forbidden;
+            for (SQLQuery1.first(); !SQLQuery1.eof(); SQLQuery1.next())
+                forbidden.insert(SQLQuery1.field("description").toString());
+            SQLQuery1.close();
+            for (QAction *item : items)
+                if (forbidden.contains(item->objectName()))
+                    item->setEnabled(false);
+        };
+        gate(buttons, 2);
+        gate(menuItems(), 1);
+    }
+    AboutMenu->setEnabled(true);
+}
+
+void TMainForm::clearbuilt(QMenu *menu)
+{
+    // The first item, a hidden separator, stays.
+    const QList<QAction *> items = menu->actions();
+    for (qsizetype i = 1; i < items.size(); ++i) {
+        menu->removeAction(items[i]);
+        if (QMenu *submenu = items[i]->menu())
+            submenu->deleteLater();
+        items[i]->deleteLater();
+    }
 }
 
 void TMainForm::TransMenu()
 {
+    clearbuilt(Nomenklaturipopup);
+    clearbuilt(SpravkiPopup);
+    const QString name = namecolumn();
+
+    SQLQuery1.setSql("select id," + name + " as name from vtl_listdesk where activated=1 order by name");
+    SQLQuery1.open();
+    for (SQLQuery1.first(); !SQLQuery1.eof(); SQLQuery1.next()) {
+        auto *item = Nomenklaturipopup->addAction(nomenklaturibtn->icon(), SQLQuery1.field("name").toString());
+        item->setProperty("Tag", SQLQuery1.field("id").toInt());
+        connect(item, &QAction::triggered, this,
+                [this, item] { vtl::guarded(this, [&] { NomenklaturiClick(item); }); });
+    }
+
+    SQLQuery1.setSql("select id," + name + " as name from vtl_reportdesk where submenu=0 and active=1 order by name");
+    SQLQuery1.open();
+    for (SQLQuery1.first(); !SQLQuery1.eof(); SQLQuery1.next()) {
+        QMenu *heading = SpravkiPopup->addMenu(spravkibtn->icon(), SQLQuery1.field("name").toString());
+        heading->menuAction()->setProperty("Tag", SQLQuery1.field("id").toInt());
+    }
+
+    const QList<QAction *> headings = SpravkiPopup->actions().mid(1);
+    for (QAction *heading : headings) {
+        SQLQuery1.setSql("select id," + name + " as name from vtl_reportdesk"
+                         " where menu=(select menu from vtl_reportdesk where id= :ID) and submenu<>0 and active=1"
+                         " order by name");
+        SQLQuery1.setParam("ID", tagof(heading));
+        SQLQuery1.open();
+        for (SQLQuery1.first(); !SQLQuery1.eof(); SQLQuery1.next()) {
+            auto *item = heading->menu()->addAction(spravkibtn->icon(), SQLQuery1.field("name").toString());
+            item->setProperty("Tag", SQLQuery1.field("id").toInt());
+            connect(item, &QAction::triggered, this, [this, item] { vtl::guarded(this, [&] { SpravkiClick(item); }); });
+        }
+    }
+    SQLQuery1.close();
+}
+
+void TMainForm::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TMainForm::FormResize()
+{
+    const QSize screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->size();
+    const int width = int(std::lround(screen.width() / 4.0));
+    const int height = int(std::lround(screen.height() / 4.0));
+    Image1->setGeometry(centralwidget->rect());
+    grafika->setGeometry(Image1->width() - width, Image1->height() - height, width, height);
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QMainWindow::closeEvent(event);
+    emit closed();
+}
+
+void TMainForm::FormClose()
+{
+    // The silent update is a courtesy: no installer, or one that will not start, is no error.
+    if (vtl::programExists("Vantorel_installer")) {
+        try {
+            vtl::startDetached(vtl::installerLine());
+        } catch (const std::exception &) {
+        }
+    }
+}
+
+QString TMainForm::connectionargs() const
+{
+    const vtl::db::ConnectionSettings &c = LoginForm->MySQL51->settings();
+    return vtl::connectionargs(c.database, c.user, c.password, c.host, c.port);
+}
+
+QString TMainForm::script() const
+{
+    return vtl::scriptOption(vtl::setscript({{"user", userid}}));
+}
+
+void TMainForm::launch(const QString &program, const QString &commandLine)
+{
+    if (vtl::programExists(program))
+        vtl::startDetached(commandLine);
+}
+
+void TMainForm::SkladovaMenuClick()
+{
+    launch("receipt", vtl::startlineHead("receipt") + connectionargs() + script() + vtl::typeTail(tagof(SkladovaMenu)));
+}
+
+void TMainForm::KorsklClick()
+{
+    launch("receiptfix", vtl::startlineHead("receiptfix") + connectionargs() + script() + vtl::typeTail(tagof(Korskl)));
+}
+
+void TMainForm::paydostmenuClick()
+{
+    launch("payments", vtl::startlineHead("payments") + vtl::paymentsMadeLead() + connectionargs() + script());
+}
+
+void TMainForm::fakturaMenuClick(QAction *item)
+{
+    const int tag = tagof(item);
+    launch("sales", vtl::startlineHead("sales") + connectionargs() + vtl::userOption(userid) + script()
+                        + (tag == 2 ? vtl::proformaTail() : QString()) + vtl::typeTail(tag));
+}
+
+void TMainForm::KorfaktClick(QAction *item)
+{
+    const int tag = tagof(item);
+    launch("salesfix", vtl::startlineHead("salesfix") + connectionargs() + vtl::userOption(userid) + script()
+                           + (tag == 3 ? vtl::proformaTail() : QString()) + vtl::typeTail(tag));
+}
+
+void TMainForm::WastageMenuClick()
+{
+    launch("sales", vtl::startlineHead("sales") + connectionargs() + vtl::userOption(userid) + script()
+                        + vtl::wastageTail() + vtl::typeTail(tagof(WastageMenu)));
+}
+
+void TMainForm::ProtocolMenuClick()
+{
+    launch("protocol", vtl::startlineHead("protocol") + connectionargs() + vtl::userOption(userid) + script()
+                           + vtl::typeTail(tagof(ProtocolMenu)));
+}
+
+void TMainForm::PlashtaneMenuClick()
+{
+    launch("payments", vtl::startlineHead("payments") + connectionargs() + script());
+}
+
+void TMainForm::Zaqvka_pnClick()
+{
+    launch("orders", vtl::startlineHead("orders") + connectionargs() + script());
+}
+
+void TMainForm::NomenklaturiClick(QAction *item)
+{
+    launch("listdesk", vtl::startlineHead("listdesk") + connectionargs() + script() + vtl::listTail(tagof(item)));
+}
+
+void TMainForm::SpravkiClick(QAction *item)
+{
+    launch("reportdesk", vtl::startlineHead("reportdesk") + connectionargs() + script() + vtl::reportTail(tagof(item)));
+}
+
+void TMainForm::UserRightsMenuClick()
+{
+    launch("rights", vtl::startlineHead("rights") + connectionargs() + script());
+}
+
+void TMainForm::razhodibtnClick()
+{
+    launch("expenses", vtl::startlineHead("expenses") + connectionargs() + script());
+}
+
+void TMainForm::analyzesbtnClick()
+{
+    launch("analyzes", vtl::startlineHead("analyzes") + connectionargs() + script());
+}
+
+void TMainForm::FirmaMenuClick()
+{
+    vtl::execDialog(*CompanyForm);
+}
+
+void TMainForm::connectionMenuClick()
+{
+    vtl::execDialog(*ConnectionForm);
+}
+
+void TMainForm::ArhivmenuClick()
+{
+    backupdatabase(this);
+}
+
+void TMainForm::PassMenuClick()
+{
+    vtl::execDialog(*ParolaForm);
+}
+
+void TMainForm::OptionsMenuClick()
+{
+    vtl::execDialog(*OptionsForm);
+    grafika->setVisible(OptionsForm->CBMonthly->isChecked());
+}
+
+void TMainForm::SupportMenuClick()
+{
+    vtl::execDialog(*SupportForm);
+}
+
+void TMainForm::WizardMenuClick()
+{
+    vtl::execDialog(*WizardForm);
+}
+
+void TMainForm::AboutMenuClick()
+{
+    vtl::execDialog(*AboutForm);
 }
 
 } // namespace vantorel

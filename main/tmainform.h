@@ -1,4 +1,7 @@
 #pragma once
+#include "common/db/query.h"
+
+#include <QList>
 #include <QMainWindow>
 
 #include "ui_tmainform.h"
@@ -16,9 +19,68 @@ public:
     explicit TMainForm(QWidget *parent = nullptr);
 
     /// (Re)builds the Lists and Reports menus from the database in the language `lang`.
+    /// A database error is thrown; the items appended so far stay.
     void TransMenu();
 
+    /// The menu items of the drop-down menus that are components of the window, in
+    /// menu order (the built Lists and Reports items are not among them).
+    QList<QAction *> menuItems() const;
+
     TSalesChart *grafika;
+
+signals:
+    /// The window has closed; the login window closes with it and the program ends.
+    void closed();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormShow();
+    void FormResize();
+    void FormClose();
+    void registerrights();
+
+    void SkladovaMenuClick();
+    void KorsklClick();
+    void paydostmenuClick();
+    void fakturaMenuClick(QAction *item);
+    void KorfaktClick(QAction *item);
+    void WastageMenuClick();
+    void ProtocolMenuClick();
+    void PlashtaneMenuClick();
+    void Zaqvka_pnClick();
+    void NomenklaturiClick(QAction *item);
+    void SpravkiClick(QAction *item);
+    void UserRightsMenuClick();
+    void razhodibtnClick();
+    void analyzesbtnClick();
+
+    void FirmaMenuClick();
+    void connectionMenuClick();
+    void ArhivmenuClick();
+    void PassMenuClick();
+    void OptionsMenuClick();
+    void SupportMenuClick();
+    void WizardMenuClick();
+    void AboutMenuClick();
+
+    /// Makes the toolbar button of `button` drop down `menu` (below from its arrow, at
+    /// the mouse from a click, and from a right click when `rightClick` is set).
+    void dropdown(QAction *button, QMenu *menu, bool rightClick);
+    void clearbuilt(QMenu *menu);
+
+    /// "-d ... -o port" of the program's open connection, values enciphered afresh.
+    QString connectionargs() const;
+    /// " -q " and the enciphered "set @user:=<id>;" of the logged-in user.
+    QString script() const;
+    /// Starts `program` with `commandLine` when its executable is in the program folder.
+    void launch(const QString &program, const QString &commandLine);
+
+    vtl::db::Query SQLQuery1;
+    bool firstshow = false;
 };
 
 } // namespace vantorel

@@ -26,8 +26,9 @@ TEST_P(PasswordCheckTest, AcceptsOnlyTheRightPassword)
     const Case &c = GetParam();
     const auto result = checkpassword(c.typed, c.stored);
     EXPECT_EQ(result.accepted, c.accepted);
-    if (c.accepted)
+    if (c.accepted) {
         EXPECT_EQ(result.upgrade, c.upgrade);
+    }
 }
 
 const QString safe = hashpassword(QStringLiteral("Secret 1"));

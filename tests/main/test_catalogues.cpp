@@ -1,0 +1,59 @@
+#include "common/translation.h"
+#include "main/forms.h"
+#include "main/taboutform.h"
+#include "main/tcompanyform.h"
+#include "main/tconnectionform.h"
+#include "main/tloginform.h"
+#include "main/tmainform.h"
+#include "main/toptionsform.h"
+#include "main/tparolaform.h"
+#include "main/tsupportform.h"
+#include "main/twizardform.h"
+#include "tests/main/programfixture.h"
+
+namespace vantorel::test {
+namespace {
+
+class CatalogueTest : public ProgramTest
+{
+protected:
+    static QList<QWidget *> windows()
+    {
+        return {LoginForm, AboutForm, MainForm, ParolaForm, CompanyForm, ConnectionForm, OptionsForm, SupportForm, WizardForm};
+    }
+};
+
+TEST_F(CatalogueTest, EveryTextOfEveryWindowHasAnEntryInEveryCatalogue)
+{
+    writeConfig();
+    start();
+    for (const char *language : {"en", "bg"}) {
+        SCOPED_TRACE(language);
+        const std::optional<vtl::Catalogue> catalogue = vtl::embeddedCatalogue("Vantorel", language);
+        ASSERT_TRUE(catalogue.has_value());
+        for (const QWidget *window : windows()) {
+            const auto texts = vtl::translatableTexts(window);
+            EXPECT_FALSE(texts.isEmpty()) << window->metaObject()->className();
+            for (const auto &[identifier, text] : texts)
+                EXPECT_TRUE(catalogue->contains(identifier)) << identifier.toStdString() << " \"" << text.toStdString() << '"';
+        }
+    }
+}
+
+TEST_F(CatalogueTest, BulgarianAtStartAndBackToEnglish)
+{
+    writeConfig({}, "bg");
+    start();
+    EXPECT_EQ(lang, "bg");
+    EXPECT_EQ(LoginForm->windowTitle(), "Вход");
+    EXPECT_EQ(MainForm->fakturaMenu->text(), "Фактура");
+    EXPECT_EQ(MainForm->prodagbibtn->text(), "Продажби");
+    EXPECT_EQ(WizardForm->ShowW_cb->text(), "Показвай съветника при следващо стартиране") << "created after the catalogue";
+    ASSERT_TRUE(vtl::loadtranslation("en"));
+    EXPECT_EQ(LoginForm->windowTitle(), "Log in");
+    EXPECT_EQ(MainForm->fakturaMenu->text(), "Invoice");
+    EXPECT_EQ(WizardForm->ShowW_cb->text(), "Show this wizard on next start");
+}
+
+} // namespace
+} // namespace vantorel::test

@@ -1,0 +1,195 @@
+#include "common/cipher.h"
+#include "common/process.h"
+#include "main/forms.h"
+#include "main/startup.h"
+#include "main/tloginform.h"
+#include "main/tmainform.h"
+#include "tests/main/programfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QToolButton>
+
+namespace vantorel::test {
+namespace {
+
+struct LaunchCase
+{
+    const char *item;
+    const char *program;
+    /// Starts with "-i d " before the connection arguments (payments made).
+    bool paymentsMade;
+    /// Carries " -l " and the user id (sales, salesfix, protocol).
+    bool withUser;
+    const char *tail;
+};
+
+const LaunchCase launchTable[] = {
+    {"SkladovaMenu", "receipt", false, false, " -t 0"},
+    {"Korskl", "receiptfix", false, false, " -t 1"},
+    {"paydostmenu", "payments", true, false, ""},
+    {"fakturaMenu", "sales", false, true, " -t 0"},
+    {"Korfakt", "salesfix", false, true, " -t 1"},
+    {"SalRecMenu", "sales", false, true, " -t 4"},
+    {"SalRecCorMenu", "salesfix", false, true, " -t 5"},
+    {"ProfMenu", "sales", false, true, " -y prof  -t 2"},
+    {"ProfCorMenu", "salesfix", false, true, " -y prof  -t 3"},
+    {"WastageMenu", "sales", false, true, " -y loss  -t 6"},
+    {"ProtocolMenu", "protocol", false, true, " -t 0"},
+    {"PlashtaneMenu", "payments", false, false, ""},
+    {"Zaqvka_pn", "orders", false, false, ""},
+    {"UserRightsMenu", "rights", false, false, ""},
+    {"razhodibtn", "expenses", false, false, ""},
+    {"analyzesbtn", "analyzes", false, false, ""},
+};
+
+constexpr int clerk = 7;
+
+class LaunchTest : public ProgramTest
+{
+protected:
+    /// The start line as the launch table writes it, for the given connection values.
+    static QString expectedLine(const LaunchCase &c, const vtl::db::ConnectionSettings &s)
+    {
+        return QString(c.program) + "  " + (c.paymentsMade ? "-i d " : "") + "-d " + s.database + " -u "
+               + vtl::encrypt(s.user) + " -p " + vtl::encrypt(s.password) + " -h " + vtl::encrypt(s.host) + " -o "
+               + QString::number(s.port) + (c.withUser ? " -l " + QString::number(clerk) : QString()) + " -q "
+               + vtl::encrypt("\"set @user:=" + QString::number(clerk) + ";\"") + c.tail;
+    }
+
+    void startLoggedIn(const QString &extraConfig = {})
+    {
+        writeConfig(extraConfig);
+        addUser(clerk, "Clerk", "x");
+        start();
+        login("Clerk", "x");
+        ASSERT_TRUE(MainForm->isVisible());
+    }
+
+    /// Clicks a toolbar button as the user does, or picks a menu item.
+    static void pick(const QString &item)
+    {
+        QAction *action = MainForm->findChild<QAction *>(item);
+        ASSERT_NE(action, nullptr) << item.toStdString();
+        if (QWidget *button = MainForm->ToolBar1->widgetForAction(action))
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            action->trigger();
+    }
+
+    static QString value(const QStringList &arguments, const QString &option)
+    {
+        const qsizetype i = arguments.indexOf(option);
+        return i >= 0 && i + 1 < arguments.size() ? arguments[i + 1] : QString();
+    }
+};
+
+TEST_F(LaunchTest, EveryItemStartsItsModuleWithTheExactLine)
+{
+    startLoggedIn();
+    const vtl::db::ConnectionSettings s = database().settings();
+    for (const LaunchCase &c : launchTable) {
+        SCOPED_TRACE(c.item);
+        const QString expected = expectedLine(c, s);
+        {
+            // byte for byte as built, before the platform splits it into arguments
+            vtl::ProcessRecorder recorder;
+            addModule(c.program);
+            pick(c.item);
+            EXPECT_EQ(recorder.commandLines(), QStringList{expected});
+        }
+        pick(c.item);
+        const QList<QStringList> starts = startsOf(c.program);
+        ASSERT_EQ(starts.size(), 1);
+        const QStringList &arguments = starts.first();
+        EXPECT_EQ(arguments, expected.split(' ', Qt::SkipEmptyParts).mid(1));
+        EXPECT_EQ(vtl::decrypt(value(arguments, "-u")), s.user);
+        EXPECT_EQ(vtl::decrypt(value(arguments, "-p")), s.password);
+        EXPECT_EQ(vtl::decrypt(value(arguments, "-h")), s.host);
+        EXPECT_EQ(vtl::decrypt(value(arguments, "-q")), "\"set @user:=7;\"");
+        for (const QString &file : QDir(folder.path()).entryList({QString(c.program) + ".*.args"}))
+            QFile::remove(path(file));
+    }
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(LaunchTest, AbsentExecutableStartsNothingAndShowsNothing)
+{
+    startLoggedIn();
+    vtl::ProcessRecorder recorder;
+    for (const LaunchCase &c : launchTable)
+        pick(c.item);
+    EXPECT_TRUE(recorder.commandLines().isEmpty());
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(LaunchTest, ModuleStartedTwiceRunsTwice)
+{
+    startLoggedIn();
+    addModule("protocol");
+    pick("ProtocolMenu");
+    pick("ProtocolMenu");
+    EXPECT_EQ(startsOf("protocol", 2).size(), 2);
+}
+
+TEST_F(LaunchTest, EmptyPasswordLeavesNothingBetweenTheOptions)
+{
+    // A database user without password, for this suite's database only.
+    const QString account = database().name().left(24) + "_np";
+    db().exec("create user :NAME@'%' identified by ''", {{"NAME", account}});
+    db().exec("grant all on `" + database().name() + "`.* to :NAME@'%'", {{"NAME", account}});
+    const vtl::db::ConnectionSettings s = database().settings();
+    writeFile("config.ini", QString("[SERVER]\nIP=%1\nport=%2\nuser=%3\npass=\ndatabase=%4\n[Wizard]\nShow=0\n")
+                                .arg(s.host)
+                                .arg(s.port)
+                                .arg(account, s.database));
+    addUser(clerk, "Clerk", "x");
+    start();
+    login("Clerk", "x");
+    addModule("orders");
+    {
+        vtl::ProcessRecorder recorder;
+        pick("Zaqvka_pn");
+        ASSERT_EQ(recorder.commandLines().size(), 1);
+        EXPECT_TRUE(recorder.commandLines().first().contains(" -p  -h ")) << recorder.commandLines().first().toStdString();
+    }
+    pick("Zaqvka_pn");
+    const QStringList arguments = startsOf("orders").value(0);
+    EXPECT_EQ(arguments.value(arguments.indexOf("-p") + 1), "-h");
+    destroyforms();
+    db().exec("drop user :NAME@'%'", {{"NAME", account}});
+}
+
+class CloseTest : public LaunchTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(CloseTest, ClosingStartsTheInstallerSilently)
+{
+    startLoggedIn();
+    addModule("Vantorel_installer");
+    if (GetParam())
+        pick("CloseBtn");
+    else
+        MainForm->close(); // what the window's close box and Alt+F4 do
+    EXPECT_FALSE(MainForm->isVisible());
+    EXPECT_FALSE(LoginForm->isVisible());
+    const QList<QStringList> starts = startsOf("Vantorel_installer");
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts.first(), (QStringList{"-x", "1"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(ByButtonOrCloseBox, CloseTest, ::testing::Bool());
+
+TEST_F(LaunchTest, MissingInstallerIsIgnored)
+{
+    startLoggedIn();
+    MainForm->close();
+    EXPECT_FALSE(MainForm->isVisible());
+    EXPECT_FALSE(LoginForm->isVisible());
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+} // namespace
+} // namespace vantorel::test

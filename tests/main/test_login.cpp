@@ -1,0 +1,190 @@
+#include "common/inifile.h"
+#include "main/forms.h"
+#include "main/passwordcheck.h"
+#include "main/startup.h"
+#include "main/tloginform.h"
+#include "main/tmainform.h"
+#include "tests/main/programfixture.h"
+#include "tests/support/gui.h"
+
+#include <QTest>
+
+namespace vantorel::test {
+namespace {
+
+class LoginTest : public ProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        writeConfig();
+    }
+
+    static QStringList listed()
+    {
+        QStringList names;
+        vtl::db::Query &list = LoginForm->SQLQuery1;
+        const int current = list.recNo();
+        for (list.first(); !list.eof(); list.next())
+            names.append(list.field("name").toString());
+        list.moveTo(current);
+        return names;
+    }
+
+    static QString currentName() { return LoginForm->SQLQuery1.field("name").toString(); }
+
+    static QString storedPass(int id)
+    {
+        return db().selectValue("select pass from vtl_users where id= :ID", {{"ID", id}}).toString();
+    }
+
+    static bool loggedIn() { return MainForm->isVisible() && !LoginForm->isVisible(); }
+};
+
+struct StoredForm
+{
+    const char *name;
+    QString stored;
+};
+
+class StoredFormTest : public LoginTest, public ::testing::WithParamInterface<StoredForm>
+{
+};
+
+TEST_P(StoredFormTest, LogsInWithThePasswordAndStoresTheSafeForm)
+{
+    addUser(5, "Maria", GetParam().stored);
+    start();
+    login("Maria", "Pa55 word");
+    ASSERT_TRUE(loggedIn());
+    EXPECT_EQ(userid, 5);
+    EXPECT_EQ(LoginForm->MySQL51->selectValue("select @user").toInt(), 5);
+    const QString after = storedPass(5);
+    EXPECT_TRUE(after.startsWith("$argon2id$")) << after.toStdString();
+    EXPECT_TRUE(checkpassword("Pa55 word", after).accepted);
+    EXPECT_FALSE(checkpassword("pa55 word", after).accepted);
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, StoredFormTest,
+                         ::testing::Values(StoredForm{"Md5", md5hex("Pa55 word")}, StoredForm{"Plain", "Pa55 word"},
+                                           StoredForm{"SafeHash", hashpassword("Pa55 word")}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(LoginTest, LetterCaseCountsAndAWrongPasswordOnlyShowsTheLabel)
+{
+    addUser(5, "Maria", md5hex("Secret"));
+    addUser(6, "Marian", "Secret");
+    start();
+    login("Maria", "secret");
+    EXPECT_FALSE(loggedIn());
+    EXPECT_TRUE(LoginForm->wrong_pass->isVisible());
+    EXPECT_EQ(LoginForm->pass_ed->text(), "secret");
+    EXPECT_EQ(storedPass(5), md5hex("Secret")) << "nothing is upgraded without a log-in";
+    EXPECT_EQ(userid, -1);
+    // moving to another row hides the label
+    LoginForm->DBGrid1->setFocus();
+    vtl::test::clickCell(LoginForm->DBGrid1, 1, 1);
+    EXPECT_EQ(currentName(), "Marian");
+    EXPECT_FALSE(LoginForm->wrong_pass->isVisible());
+}
+
+TEST_F(LoginTest, EmptyPasswordForEmptyPass)
+{
+    addUser(5, "Nobody", "");
+    start();
+    login("Nobody", "");
+    EXPECT_TRUE(loggedIn());
+}
+
+TEST_F(LoginTest, TypedNameFiltersAndOrdersByName)
+{
+    for (const auto &[id, name] : {std::pair{1, "Stanislav"}, {2, "Bob"}, {3, "Anna"}, {4, "Ivan"}})
+        addUser(id, name, "x");
+    start();
+    vtl::test::showWindow(*LoginForm);
+    vtl::test::typeInto(LoginForm->Name_ed, "an");
+    EXPECT_EQ(listed(), (QStringList{"Anna", "Ivan", "Stanislav"}));
+    EXPECT_EQ(currentName(), "Anna");
+    // Enter in the name box moves on to the password
+    vtl::test::press(Qt::Key_Return);
+    EXPECT_TRUE(LoginForm->pass_ed->hasFocus());
+}
+
+TEST_F(LoginTest, QuotesAndWildcardsAreBoundNeverPartOfTheStatement)
+{
+    for (const auto &[id, name] : {std::pair{1, "O'Brien"}, {2, "100%"}, {3, "a_b"}, {4, "axb"}})
+        addUser(id, name, "x");
+    const int admins = db().selectValue("select count(*) from vtl_users where id=0").toInt();
+    start();
+    vtl::test::showWindow(*LoginForm);
+    const struct
+    {
+        QString typed;
+        QStringList expected;
+    } cases[] = {
+        {"'", {"O'Brien"}},
+        {"O'Brien' or '1'='1", {}},
+        {"a_b", {"a_b", "axb"}}, // "_" and "%" act as the wildcards they are
+        {"%", listed()},
+    };
+    EXPECT_EQ(listed().size(), 4 + admins);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        LoginForm->Name_ed->setText(c.typed);
+        EXPECT_EQ(listed(), c.expected);
+    }
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(LoginTest, EmptyListLogsNobodyIn)
+{
+    addUser(5, "Maria", "");
+    start();
+    login("nobody by that name", "");
+    LoginForm->Accept->trigger();
+    EXPECT_FALSE(loggedIn());
+    EXPECT_EQ(userid, -1);
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(LoginTest, RememberedNameRoundTrip)
+{
+    addUser(5, "Maria", "right");
+    addUser(6, "Mariana", "x");
+    start();
+    vtl::test::showWindow(*LoginForm);
+    LoginForm->CheckBox1->setChecked(true);
+    login("Maria", "wrong");
+    const vtl::IniFile loginIni(path("login.ini"));
+    EXPECT_EQ(loginIni.read("LOGIN", "user"), "Maria");
+    EXPECT_EQ(loginIni.read("LOGIN", "suser"), "-1");
+
+    destroyforms();
+    start();
+    vtl::test::showWindow(*LoginForm);
+    EXPECT_EQ(LoginForm->Name_ed->text(), "Maria");
+    EXPECT_TRUE(LoginForm->CheckBox1->isChecked());
+    EXPECT_EQ(listed(), (QStringList{"Maria", "Mariana"}));
+
+    LoginForm->CheckBox1->setChecked(false);
+    vtl::test::typeInto(LoginForm->pass_ed, "still wrong");
+    vtl::test::press(Qt::Key_Return);
+    EXPECT_EQ(loginIni.read("LOGIN", "user"), "");
+    EXPECT_EQ(loginIni.read("LOGIN", "suser"), "0");
+}
+
+TEST_F(LoginTest, EscEndsTheProgram)
+{
+    addUser(5, "Maria", "x");
+    start();
+    vtl::test::showWindow(*LoginForm);
+    vtl::test::focus(LoginForm->pass_ed);
+    vtl::test::press(Qt::Key_Escape);
+    EXPECT_FALSE(LoginForm->isVisible());
+    EXPECT_FALSE(MainForm->isVisible());
+}
+
+} // namespace
+} // namespace vantorel::test

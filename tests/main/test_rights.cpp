@@ -1,0 +1,167 @@
+#include "main/forms.h"
+#include "main/tloginform.h"
+#include "main/tmainform.h"
+#include "tests/main/programfixture.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+namespace vantorel::test {
+namespace {
+
+constexpr int clerk = 7;
+
+class RightsTest : public ProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        writeConfig();
+        addUser(clerk, "Clerk", "x");
+    }
+
+    void startAs(const QString &name)
+    {
+        start();
+        login(name, "x");
+        ASSERT_TRUE(MainForm->isVisible());
+    }
+
+    static void forbid(const QString &description, int ismenu)
+    {
+        db().exec("insert into vtl_rights (userid,description,caption,allowed,ismenu,isdeprecated)"
+                  " values (:USERID,:DESCRIPTION,'',0,:ISMENU,0)",
+                  {{"USERID", clerk}, {"DESCRIPTION", description}, {"ISMENU", ismenu}});
+    }
+
+    static QAction *item(const char *name) { return MainForm->findChild<QAction *>(name); }
+
+    static QStringList rows(int ismenu, int isdeprecated)
+    {
+        QStringList names;
+        vtl::db::Query q(&db());
+        q.setSql("select description from vtl_rights where userid= :ID and ismenu= :ISMENU and isdeprecated= :DEP");
+        q.setParam("ID", clerk);
+        q.setParam("ISMENU", ismenu);
+        q.setParam("DEP", isdeprecated);
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            names.append(q.field("description").toString());
+        names.sort(Qt::CaseInsensitive);
+        return names;
+    }
+
+    static QString row(const QString &description, const QString &columns)
+    {
+        return db()
+            .selectValue("select concat_ws('/'," + columns + ") from vtl_rights where userid= :ID and description= :D",
+                         {{"ID", clerk}, {"D", description}})
+            .toString();
+    }
+};
+
+TEST_F(RightsTest, AdministratorIsNeitherRegisteredNorRestricted)
+{
+    db().exec("update vtl_users set pass='x' where id=0");
+    db().exec("insert into vtl_rights (userid,description,allowed,ismenu) values (0,'fakturaMenu',0,1)");
+    startAs(db().selectValue("select name from vtl_users where id=0").toString());
+    EXPECT_EQ(db().selectValue("select count(*) from vtl_rights").toInt(), 1);
+    for (QAction *action : MainForm->menuItems() + MainForm->ToolBar1->actions())
+        if (action->isVisible()) {
+            EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+        }
+}
+
+TEST_F(RightsTest, RegistersEveryVisibleItemAndEveryButtonButCloseAndHelp)
+{
+    db().exec("insert into vtl_rights (userid,description,caption,allowed,ismenu,isdeprecated)"
+              " values (:ID,'OptionsMenu','old caption',0,1,1)",
+              {{"ID", clerk}});
+    startAs("Clerk");
+    QStringList menus{"AboutMenu",      "FirmaMenu",     "Korfakt",      "Korskl",        "OptionsMenu",
+                      "PassMenu",       "PlashtaneMenu", "ProfCorMenu",  "ProfMenu",      "ProtocolMenu",
+                      "SalRecCorMenu",  "SalRecMenu",    "SkladovaMenu", "SupportMenu",   "UserRightsMenu",
+                      "WastageMenu",    "WizardMenu",    "Zaqvka_pn",    "connectionMenu", "fakturaMenu",
+                      "paydostmenu"};
+    menus.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(rows(1, 0), menus) << "Archive is hidden at registration and never registered";
+    EXPECT_EQ(rows(2, 0), (QStringList{"analyzesbtn", "dostavkibtn", "nastroikibtn", "nomenklaturibtn", "OrdersBtn",
+                                       "prodagbibtn", "razhodibtn", "spravkibtn"}));
+    EXPECT_EQ(row("fakturaMenu", "caption"), "Invoice");
+    // an existing row gets the current caption and counts again; allowed stays as it was
+    EXPECT_EQ(row("OptionsMenu", "caption,allowed,isdeprecated"), "Options/0/0");
+    EXPECT_FALSE(item("OptionsMenu")->isEnabled());
+    EXPECT_EQ(db().selectValue("select count(*) from vtl_rights where userid= :ID and allowed=1", {{"ID", clerk}}).toInt(),
+              menus.size() + 8 - 1)
+        << "new rows take the table's default";
+}
+
+TEST_F(RightsTest, ForbiddenItemsAreDisabled)
+{
+    forbid("razhodibtn", 2);
+    forbid("fakturaMenu", 1);
+    forbid("AboutMenu", 1);
+    startAs("Clerk");
+    EXPECT_FALSE(item("razhodibtn")->isEnabled());
+    EXPECT_FALSE(item("fakturaMenu")->isEnabled());
+    EXPECT_TRUE(item("SalRecMenu")->isEnabled()) << "shares the handler, not the right";
+    EXPECT_TRUE(item("AboutMenu")->isEnabled()) << "About is always enabled";
+    EXPECT_TRUE(item("analyzesbtn")->isEnabled());
+}
+
+TEST_F(RightsTest, RowsNamingNoItemOfTheirKindAreIgnored)
+{
+    forbid("OldMenu", 1);       // an item the program no longer has
+    forbid("NoSuchBtn", 2);     // a button that does not exist
+    forbid("fakturaMenu", 2);   // a menu item's name in a button row
+    startAs("Clerk");
+    EXPECT_EQ(row("OldMenu", "isdeprecated"), "1");
+    EXPECT_EQ(row("NoSuchBtn", "isdeprecated"), "0") << "button rows are never deprecated";
+    EXPECT_EQ(row("fakturaMenu", "ismenu,allowed"), "2/0") << "the registration keeps a row's kind";
+    EXPECT_TRUE(item("fakturaMenu")->isEnabled());
+    for (QAction *action : MainForm->ToolBar1->actions())
+        if (action->isVisible()) {
+            EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+        }
+}
+
+TEST_F(RightsTest, DisabledDropDownButtonKeepsItsMenuClosed)
+{
+    forbid("prodagbibtn", 2);
+    forbid("nastroikibtn", 2);
+    startAs("Clerk");
+    auto *sales = qobject_cast<QToolButton *>(MainForm->ToolBar1->widgetForAction(item("prodagbibtn")));
+    auto *settings = qobject_cast<QToolButton *>(MainForm->ToolBar1->widgetForAction(item("nastroikibtn")));
+    QTest::mouseClick(sales, Qt::LeftButton);
+    QTest::mouseClick(sales, Qt::LeftButton, {}, QPoint(sales->width() - 4, sales->height() / 2));
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, settings->rect().center(), settings->mapToGlobal(settings->rect().center()));
+    QApplication::sendEvent(settings, &rightClick);
+    QApplication::processEvents();
+    EXPECT_FALSE(MainForm->Prodagbipopup->isVisible());
+    EXPECT_FALSE(MainForm->NastroikiPopup->isVisible());
+    // an enabled one opens its menu
+    auto *orders = qobject_cast<QToolButton *>(MainForm->ToolBar1->widgetForAction(item("OrdersBtn")));
+    QTest::mouseClick(orders, Qt::LeftButton);
+    EXPECT_TRUE(MainForm->ZaqvkiPopup->isVisible());
+    MainForm->ZaqvkiPopup->hide();
+    auto *reports = qobject_cast<QToolButton *>(MainForm->ToolBar1->widgetForAction(item("spravkibtn")));
+    QContextMenuEvent reportsRightClick(QContextMenuEvent::Mouse, reports->rect().center(),
+                                        reports->mapToGlobal(reports->rect().center()));
+    QApplication::sendEvent(reports, &reportsRightClick);
+    EXPECT_TRUE(MainForm->SpravkiPopup->isVisible());
+    MainForm->SpravkiPopup->hide();
+}
+
+TEST_F(RightsTest, CaptionsAreRegisteredInTheLanguageOfTheLogIn)
+{
+    writeConfig({}, "bg");
+    startAs("Clerk");
+    EXPECT_EQ(row("fakturaMenu", "caption"), "Фактура");
+    EXPECT_EQ(row("razhodibtn", "caption"), "Разходи");
+}
+
+} // namespace
+} // namespace vantorel::test
