@@ -15,8 +15,8 @@ struct InstallRun
     QString output;
 };
 
-/// scripts/db-install as a real process, pointed at a database by its environment.
-InstallRun install(const vtl::db::ConnectionSettings &settings, const QStringList &arguments = {})
+/// A script of scripts/ as a real process, pointed at a database by its environment.
+InstallRun runScript(const QString &script, const vtl::db::ConnectionSettings &settings, const QStringList &arguments)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VTL_DB_HOST"), settings.host);
@@ -28,9 +28,14 @@ InstallRun install(const vtl::db::ConnectionSettings &settings, const QStringLis
     QProcess process;
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral(VTL_SOURCE_DIR "/scripts/db-install"), arguments);
+    process.start(QStringLiteral(VTL_SOURCE_DIR "/scripts/") + script, arguments);
     process.waitForFinished(-1);
     return {process.exitCode(), QString::fromUtf8(process.readAll())};
+}
+
+InstallRun install(const vtl::db::ConnectionSettings &settings, const QStringList &arguments = {})
+{
+    return runScript(QStringLiteral("db-install"), settings, arguments);
 }
 
 QString objects(Connection &server, const QString &database)
@@ -105,6 +110,29 @@ TEST_F(InstallTest, AMissingDatabaseIsCreatedWithTheSchema)
     EXPECT_EQ(created.selectValue(QStringLiteral("select @@character_set_database")).toString(), QStringLiteral("utf8mb4"));
     created.close();
     server.exec(QStringLiteral("drop database `%1`").arg(settings.database));
+}
+
+// The large data set, small here, agrees with itself like data the routines wrote, and the
+// routines work on it afterwards.
+TEST_F(InstallTest, TheGeneratedDataSetIsConsistentAndKeepsItsTriggers)
+{
+    vtl::test::TestDatabase database(vtl::test::TestDatabase::Content::Empty);
+    const InstallRun run = runScript(QStringLiteral("db-generate"), database.settings(),
+                                     {QStringLiteral("--items"), QStringLiteral("300"), QStringLiteral("--receipt-lines"),
+                                      QStringLiteral("1500"), QStringLiteral("--sales-lines"), QStringLiteral("2000")});
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    Connection &c = database.connection();
+    EXPECT_EQ(c.selectValue(QStringLiteral("select concat_ws(' ', (select count(*) from vtl_items where id > 0),"
+                                           " (select count(*) from vtl_del_det), (select count(*) from vtl_sales_det))"))
+                  .toString(),
+              QStringLiteral("300 1500 2000"));
+    EXPECT_EQ(inconsistencies(c), QStringList());
+
+    // Invoice 1 is another customer's: the line goes after the 200 generated invoices.
+    c.exec(QStringLiteral("call vtl_sales(1, 3, 2, 0, 20, 0, 1, 1, @result)"));
+    EXPECT_EQ(c.selectValue(QStringLiteral("select @result")).toLongLong(), 201);
+    EXPECT_EQ(inconsistencies(c), QStringList());
+    EXPECT_EQ(runScript(QStringLiteral("db-generate"), database.settings(), {}).exitCode, 1);
 }
 
 } // namespace
