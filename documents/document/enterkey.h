@@ -1,0 +1,13 @@
+#pragma once
+#include <functional>
+
+class QWidget;
+
+namespace document {
+
+/// Runs `action` when Enter is pressed in `field`, the way the module windows move the
+/// focus along their fields. The key goes no further: the field's editing ends when the
+/// focus leaves it, once.
+void onEnter(QWidget *field, std::function<void()> action);
+
+} // namespace document

@@ -1,0 +1,61 @@
+#include "documents/document/rules.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTime>
+
+namespace document {
+
+std::optional<qint64> wholeNumber(const QString &text)
+{
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString trimmed = text.trimmed();
+    if (!whole.match(trimmed).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = trimmed.toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+bool isPrinted(const QVariant &tim)
+{
+    if (tim.isNull())
+        return false;
+    if (tim.typeId() == QMetaType::QTime)
+        return tim.toTime() != QTime(0, 0);
+    // A time as text: printed unless every part of it reads as zero.
+    const QString text = tim.toString().trimmed();
+    if (text.isEmpty())
+        return false;
+    const QStringList parts = text.split(u':');
+    for (const QString &part : parts) {
+        bool ok = false;
+        if (part.toDouble(&ok) != 0 || !ok)
+            return true;
+    }
+    return false;
+}
+
+qint64 prefixedReportId(int digit, qint64 type)
+{
+    return (QString::number(digit) + QString::number(type)).toLongLong();
+}
+
+QString proformaTables(QString statement)
+{
+    return statement.replace(QStringLiteral("vtl_sales_"), QStringLiteral("vtl_prof_"), Qt::CaseInsensitive);
+}
+
+void layOutRow(const QList<RowItem> &row)
+{
+    for (qsizetype i = 0; i + 1 < row.size(); ++i) {
+        if (auto *caption = qobject_cast<QLabel *>(row[i].widget))
+            caption->adjustSize();
+    }
+    for (qsizetype i = 1; i < row.size(); ++i) {
+        const QWidget *before = row[i - 1].widget;
+        row[i].widget->move(before->x() + before->width() + row[i].gap, row[i].widget->y());
+    }
+}
+
+} // namespace document

@@ -1,0 +1,423 @@
+#include "documents/document/tmainform.h"
+
+#include "common/cipher.h"
+#include "common/commandline.h"
+#include "common/dialogs/helppage.h"
+#include "common/options.h"
+#include "common/process.h"
+#include "common/seams/desktop.h"
+#include "common/seams/guarded.h"
+#include "common/version.h"
+#include "common/widgets/dbgrid.h"
+#include "documents/document/columns.h"
+#include "documents/document/enterkey.h"
+#include "documents/document/rules.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QShowEvent>
+
+#include <stdexcept>
+
+namespace document {
+
+using vtl::widgets::DBGridColumn;
+
+namespace {
+
+const char *const rightsSql =
+    "select allowed from vtl_rights where description='editfinished' and userid=@user";
+
+// A value of the command line that must be a whole number, as the conversion of the
+// option reports it when it is none.
+qint64 requireWhole(const QString &text)
+{
+    const std::optional<qint64> value = wholeNumber(text);
+    if (!value)
+        throw std::runtime_error(QStringLiteral("\"%1\" is an invalid integer").arg(text).toStdString());
+    return *value;
+}
+
+QVariant boundNumber(const QString &text)
+{
+    const std::optional<qint64> value = wholeNumber(text);
+    return value ? QVariant(*value) : QVariant();
+}
+
+} // namespace
+
+TMainForm::TMainForm(const Definition &definition, const QString &lang, const QStringList &arguments,
+                     QWidget *parent)
+    : QMainWindow(parent)
+    , SQLQuery1(&MySQL51)
+    , SQLQuery2(&MySQL51)
+    , SQLQuery3(&MySQL51)
+    , SQLScript1(&MySQL51)
+    , lang(lang)
+    , m_definition(definition)
+    , m_arguments(arguments)
+{
+    setupUi(this);
+    DBGrid1->setQuery(&SQLQuery1);
+    DBGrid2->setColumns(summaryColumns());
+    DBGrid2->setQuery(&SQLQuery2);
+
+    SQLQuery1.addBeforeOpen([this](vtl::db::Query &) { SQLQuery1BeforeOpen(); });
+    // Every change of the lines (open, scroll, a value) reopens the header, so the
+    // Summary grid follows the database.
+    SQLQuery1.addDataChange([this](vtl::db::Query &, int) { reopenHeader(); });
+    SQLQuery2.addBeforeOpen([this](vtl::db::Query &) {
+        SQLQuery2.setParam(QStringLiteral("TIP"), tip);
+        SQLQuery2.setParam(QStringLiteral("NOMER"), boundNumber(nomer->text()));
+    });
+    SQLQuery2.addAfterOpen([this](vtl::db::Query &) { SQLQuery2AfterOpen(); });
+
+    connect(add, &QAction::triggered, this, [this] { handle([this] { newdok(); }); });
+    connect(ToolButton2, &QAction::triggered, this, [this] { handle([this] { Print(); }); });
+    connect(ToolButton3, &QAction::triggered, this, [this] { handle([this] { Preview(); }); });
+    connect(help, &QAction::triggered, this, &TMainForm::helpClick);
+    connect(ToolButton1, &QAction::triggered, this, &QWidget::close);
+    connect(DBGrid2, &vtl::widgets::DBGrid::editingDone, this, [this] { handle([this] { DBGrid2EditingDone(); }); });
+    connect(DBGrid2, &vtl::widgets::DBGrid::cellDoubleClicked, this, [this] { handle([this] { DBGrid2DblClick(); }); });
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::placeBoxes(QWidget *boxes, vtl::widgets::ButtonEdit *nomerField, vtl::widgets::DateEdit *datField,
+                           vtl::widgets::Edit *klientField, QLabel *klnameField)
+{
+    formLayout->insertWidget(0, boxes);
+    nomer = nomerField;
+    dat = datField;
+    klient = klientField;
+    klname = klnameField;
+    connect(nomer, &QLineEdit::textChanged, this, [this] { handle([this] { nomerChange(); }); });
+    connect(nomer, &vtl::widgets::ButtonEdit::buttonClicked, this, [this] { handle([this] { nomerButtonClick(); }); });
+    onEnter(nomer, [this] {
+        if (QWidget *next = nomerNext())
+            next->setFocus();
+    });
+}
+
+void TMainForm::addTools(const QList<QAction *> &actions, QAction *before)
+{
+    ToolBar1->insertActions(before, actions);
+}
+
+void TMainForm::start()
+{
+    // The installed catalogue translates a window when it is polished: now, as its
+    // definition is loaded, so that start-up changes its texts on top of the translation.
+    ensurePolished();
+    FormCreate();
+    SearchForm = std::make_unique<vtl::TSearchForm>(MySQL51, vtl::TSearchForm::Variant::Documents, lang, this);
+    DokumentiForm = std::make_unique<vtl::TDokumentiForm>(
+        MySQL51, vtl::TDokumentiForm::Setup{m_definition.documents, lang, int(tip), m_proforma}, this);
+}
+
+QString TMainForm::option(QChar shortName, const QString &longName) const
+{
+    return vtl::option(shortName, longName, m_arguments);
+}
+
+QString TMainForm::headerTable() const
+{
+    return m_proforma ? proformaTables(m_definition.headerTable) : m_definition.headerTable;
+}
+
+void TMainForm::startProformaMode()
+{
+    m_proforma = true;
+    setWindowTitle(QStringLiteral("Proforma ") + windowTitle());
+    for (vtl::db::Query *query : {&SQLQuery1, &SQLQuery2}) {
+        query->setSql(proformaTables(query->sql()));
+        query->setInsertSql(proformaTables(query->insertSql()));
+        query->setUpdateSql(proformaTables(query->updateSql()));
+        query->setDeleteSql(proformaTables(query->deleteSql()));
+    }
+}
+
+void TMainForm::handle(const std::function<void()> &handler)
+{
+    vtl::guarded(this, handler);
+}
+
+QStringList TMainForm::preamble() const
+{
+    return {QStringLiteral("SET autocommit=1"), QStringLiteral("COMMIT"), QStringLiteral("Set names utf8")};
+}
+
+// Window start-up: an error ends it with its message, and the window opens as it is.
+void TMainForm::FormCreate()
+{
+    handle([this] {
+        readConnection();
+        startupCaption();
+        MySQL51.open();
+        for (const QString &statement : preamble())
+            MySQL51.exec(statement);
+        beforeSetscript();
+        runSetscript();
+        newdok();
+        afterFirstProposal();
+    });
+}
+
+// The client library is linked into the program, so there is no library to load first.
+void TMainForm::readConnection()
+{
+    vtl::db::ConnectionSettings settings;
+    settings.host = vtl::decrypt(option(u'h', QStringLiteral("host")));
+    settings.database = option(u'd', QStringLiteral("db"));
+    settings.user = vtl::decrypt(option(u'u', QStringLiteral("user")));
+    settings.password = vtl::decrypt(option(u'p', QStringLiteral("pass")));
+    settings.port = int(requireWhole(option(u'o', QStringLiteral("port"))));
+    MySQL51.setSettings(settings);
+    tip = requireWhole(option(u't', QStringLiteral("tip")));
+}
+
+// A setscript that is not made only of "set @<name>:=<whole number>;" is not run and
+// counts as missing.
+void TMainForm::runSetscript()
+{
+    const QString enciphered = option(u'q', QStringLiteral("query"));
+    QString script = vtl::decrypt(enciphered);
+    script.remove(u'"');
+    if (enciphered.isEmpty() || !vtl::setscriptStatements(script)) {
+        m_terminate = setscriptRequired();
+        return;
+    }
+    if (setscriptRequired() && !script.contains(QLatin1String("set @user")))
+        m_terminate = true;
+    SQLScript1.setScript(script);
+    SQLScript1.execute();
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TMainForm::FormShow()
+{
+    setWindowTitle(windowTitle() + u' ' + vtl::getversionstring());
+    QGuiApplication::setApplicationDisplayName(windowTitle());
+    layOutRows();
+}
+
+void TMainForm::newdok()
+{
+    beforeNumbering();
+    SQLQuery3.setSql(QStringLiteral("select max(%1.num)+1 as nomer, vtl_company.vat as dds "
+                                    "from vtl_company, %1, %2, %2 as tfp "
+                                    "where %2.series=tfp.series and %1.typ=%2.id and tfp.id=:TIP "
+                                    "group by tfp.series")
+                         .arg(headerTable(), m_definition.typeTable));
+    SQLQuery3.setParam(QStringLiteral("TIP"), tip);
+    SQLQuery3.open();
+    nomer->setText(SQLQuery3.isEmpty() ? m_definition.firstNumber : SQLQuery3.field(QStringLiteral("nomer")).toString());
+    dat->setDate(QDate::currentDate());
+    afterProposal();
+    if (isVisible()) {
+        if (QWidget *next = newdokFocus())
+            next->setFocus();
+    }
+}
+
+void TMainForm::SQLQuery1BeforeOpen()
+{
+    SQLQuery1.setParam(QStringLiteral("TIP"), tip);
+    SQLQuery1.setParam(QStringLiteral("NOMER"), boundNumber(nomer->text()));
+}
+
+void TMainForm::reopenHeader()
+{
+    handle([this] {
+        SQLQuery2.close();
+        SQLQuery2.open();
+    });
+}
+
+void TMainForm::SQLQuery2AfterOpen()
+{
+    fillHeaderBox({{klient, QStringLiteral("kod_kl")}, {klname, QStringLiteral("klname")}, {dat, QStringLiteral("dat")}});
+}
+
+void TMainForm::fillHeaderBox(const QList<QPair<QWidget *, QString>> &fields)
+{
+    const bool row = !SQLQuery2.isEmpty();
+    for (const auto &[control, field] : fields) {
+        const QString text = row ? SQLQuery2.field(field).toString() : QString();
+        if (auto *edit = qobject_cast<QLineEdit *>(control))
+            edit->setText(text);
+        else if (auto *label = qobject_cast<QLabel *>(control))
+            label->setText(text);
+    }
+}
+
+bool TMainForm::documentShown()
+{
+    return SQLQuery1.isOpen() && !SQLQuery1.isEmpty() && !SQLQuery1.field(QStringLiteral("nomer")).toString().isEmpty();
+}
+
+// A row the grid appended has no header behind it and is discarded.
+void TMainForm::DBGrid2EditingDone()
+{
+    if (documentShown() && SQLQuery2.state() != vtl::db::Query::State::Insert) {
+        SQLQuery2.edit();
+        SQLQuery2.post();
+        SQLQuery2.applyUpdates();
+        SQLQuery2.refresh();
+    } else {
+        SQLQuery2.cancelUpdates();
+    }
+}
+
+QString TMainForm::paymentPickSql() const
+{
+    return QStringLiteral("select id as kod,name as name from vtl_type_pay having kod like :KOD and name like :NAME");
+}
+
+void TMainForm::DBGrid2DblClick()
+{
+    if (DBGrid2->column(DBGrid2->selectedColumn()).field != QLatin1String("tippayname") || !SQLQuery2.isOpen() ||
+        SQLQuery2.isEmpty() || !paymentPickStores())
+        return;
+    SearchForm->name_ed->clear();
+    if (!SearchForm->pick(paymentPickSql()))
+        return;
+    const QString kod = SearchForm->kod();
+    const QString name = SearchForm->name();
+    SQLQuery2.edit();
+    SQLQuery2.field(QStringLiteral("tippaykod")).setValue(kod);
+    SQLQuery2.field(QStringLiteral("tippayname")).setValue(name);
+    SQLQuery2.post();
+    SQLQuery2.applyUpdates();
+}
+
+void TMainForm::nomerButtonClick()
+{
+    if (!DokumentiForm->choose())
+        return;
+    nomer->setText(DokumentiForm->nomer());
+    afterDocumentChosen();
+}
+
+void TMainForm::chexisting()
+{
+    SQLQuery2.close();
+    SQLQuery2.open();
+    exists = !SQLQuery2.isEmpty();
+    if (exists) {
+        locked = isPrinted(SQLQuery2.field(QStringLiteral("tim")).value()) ||
+                 SQLQuery2.field(QStringLiteral("dilarkod")).toString() !=
+                     SQLQuery2.field(QStringLiteral("userkod")).toString();
+    }
+    if (!SQLQuery1.isOpen() || SQLQuery1.isEmpty())
+        SQLQuery2.close();
+}
+
+void TMainForm::nomerChange()
+{
+    beforeNomerChange();
+    chexisting();
+    SQLQuery2.close();
+    if (!exists) {
+        SQLQuery1.close();
+        SQLQuery2.close();
+        return;
+    }
+    SQLQuery3.setSql(QString::fromLatin1(rightsSql));
+    SQLQuery3.open();
+    const QString allowed = SQLQuery3.isEmpty() ? QString() : SQLQuery3.field(QStringLiteral("allowed")).toString();
+    if (!allowed.isEmpty() && allowed != QLatin1String("1") && locked) {
+        showDenied();
+        SQLQuery1.close();
+        SQLQuery2.close();
+    } else if (isVisible() && mayReopenLines()) {
+        SQLQuery1.close();
+        SQLQuery1.open();
+    }
+}
+
+bool TMainForm::mayReopenLines() const
+{
+    return wholeNumber(nomer->text()).has_value();
+}
+
+std::optional<QString> TMainForm::printlineFor(qint64 reportId) const
+{
+    const std::optional<qint64> number = wholeNumber(nomer->text());
+    if (!number)
+        return std::nullopt;
+    const vtl::db::ConnectionSettings &settings = MySQL51.settings();
+    return vtl::printline(
+        vtl::connectionargs(settings.database, settings.user, settings.password, settings.host, settings.port),
+        reportId, vtl::setscript({{QStringLiteral("num"), *number}, {QStringLiteral("typ"), tip}}));
+}
+
+void TMainForm::stamp(qint64 number)
+{
+    MySQL51.exec(QStringLiteral("update %1 set tim=curtime() where num=:NOMER and typ=:TIP and tim='00:00:00'")
+                     .arg(headerTable()),
+                 {{QStringLiteral("NOMER"), number}, {QStringLiteral("TIP"), tip}});
+}
+
+void TMainForm::handOff(const QString &printline)
+{
+    chexisting();
+    if (exists && vtl::programExists(QStringLiteral("printdock")))
+        vtl::startDetached(printline);
+}
+
+void TMainForm::Print()
+{
+    const std::optional<qint64> number = wholeNumber(nomer->text());
+    if (!number)
+        return;
+    stamp(*number);
+    handOff(*printlineFor(printReportId()));
+    if (exists) {
+        SQLQuery2.close();
+        SQLQuery2.open();
+    }
+}
+
+void TMainForm::Preview()
+{
+    if (const std::optional<QString> printline = printlineFor(previewReportId()))
+        handOff(*printline);
+}
+
+void TMainForm::helpClick()
+{
+    vtl::openUrl(vtl::helpurl(lang, m_definition.helpPage));
+}
+
+QList<DBGridColumn> TMainForm::summaryColumns() const
+{
+    const bool editable = true;
+    QList<DBGridColumn> columns{
+        hiddenColumn(m_definition.counterpartyField),
+        hiddenColumn(QStringLiteral("klname")),
+        hiddenColumn(QStringLiteral("dds")),
+        hiddenColumn(QStringLiteral("tippaykod")),
+        column(m_definition.totalTitle, QStringLiteral("sumapl"), 225, QStringLiteral("0.00"), m_definition.totalEditable),
+        column(QStringLiteral("Payment"), QStringLiteral("tippayname"), 188),
+        column(QStringLiteral("Net D"), QStringLiteral("dni"), 138, {}, editable),
+        column(QStringLiteral("Due Date"), QStringLiteral("dat_cash"), 125, {}, editable),
+        column(QStringLiteral("Remark"), QStringLiteral("remark"), 312, {}, editable),
+    };
+    if (m_definition.vatRemark)
+        columns.append(column(QStringLiteral("VAT Remark"), QStringLiteral("dds_remark"), 188, {}, editable));
+    columns.append({column(QStringLiteral("Printed"), QStringLiteral("tim"), 100),
+                    column(QStringLiteral("Creator"), QStringLiteral("dilar"), 250), hiddenColumn(QStringLiteral("nomer")),
+                    hiddenColumn(QStringLiteral("tip"))});
+    return columns;
+}
+
+} // namespace document

@@ -1,0 +1,183 @@
+#pragma once
+#include "common/db/connection.h"
+#include "common/db/query.h"
+#include "common/db/script.h"
+#include "common/dialogs/tdokumentiform.h"
+#include "common/dialogs/tsearchform.h"
+#include "common/widgets/buttonedit.h"
+#include "common/widgets/dateedit.h"
+#include "ui_tmainform.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QLabel;
+
+namespace document {
+
+/// The document window of receipt, receiptfix, sales, salesfix and protocol: tool bar,
+/// the module's own boxes, the lines grid and the Summary grid of the document header.
+/// It starts the module from its command line (connection, preamble, setscript guard,
+/// first proposal), numbers new documents, saves the header as the Summary grid is
+/// edited, hands printing to printdock and applies the document lock. Each module
+/// derives from it, adds its boxes and says what differs through the virtual steps.
+class TMainForm : public QMainWindow, public Ui::TMainForm
+{
+    Q_OBJECT
+public:
+    ~TMainForm() override;
+
+    /// Start-up asked the program to end as soon as its event loop starts.
+    bool terminateRequested() const { return m_terminate; }
+
+    /// Proposes a new document: the next number of the type's series, today's date.
+    void newdok();
+    /// Reopens the header of the number field and type: sets `exists` and `locked`.
+    void chexisting();
+    /// The change of the number field: lock test and reopening of the document.
+    virtual void nomerChange();
+    /// Print (`ToolButton2Click`): stamps the print time, then starts printdock.
+    virtual void Print();
+    /// Preview: starts printdock for the document, stamps nothing.
+    virtual void Preview();
+
+    vtl::db::Connection MySQL51;
+    /// The document's lines, parameters TIP and NOMER.
+    vtl::db::Query SQLQuery1;
+    /// The document's header, shown in the Summary grid, parameters NOMER and TIP.
+    vtl::db::Query SQLQuery2;
+    /// One-off statements: numbering, rights, results of stored routines.
+    vtl::db::Query SQLQuery3;
+    /// Runs the setscript (and receipt's stock triggers).
+    vtl::db::Script SQLScript1;
+
+    /// The header box fields of every module, from the module's own boxes.
+    vtl::widgets::ButtonEdit *nomer = nullptr;
+    vtl::widgets::DateEdit *dat = nullptr;
+    vtl::widgets::Edit *klient = nullptr;
+    QLabel *klname = nullptr;
+
+    std::unique_ptr<vtl::TSearchForm> SearchForm;
+    std::unique_ptr<vtl::TDokumentiForm> DokumentiForm;
+
+    /// The configured language.
+    const QString lang;
+    /// The document type, option -t.
+    qint64 tip = 0;
+    /// The document of the last chexisting has a header; it is printed or another
+    /// user's.
+    bool exists = false;
+    bool locked = false;
+
+protected:
+    /// What a module is, beside the steps it overrides.
+    struct Definition
+    {
+        vtl::TDokumentiForm::Module documents;
+        QString headerTable;
+        QString typeTable;
+        QString helpPage;
+        /// The proposal for a series without documents: "" or "1".
+        QString firstNumber;
+        /// The Summary grid's hidden counterparty id column.
+        QString counterpartyField = QStringLiteral("kod_kl");
+        QString totalTitle = QStringLiteral("Total Value");
+        /// Whether the total can be typed into the Summary grid.
+        bool totalEditable = false;
+        /// sales: the "VAT Remark" column.
+        bool vatRemark = false;
+    };
+
+    /// `arguments` are the program's command-line arguments without the program name.
+    TMainForm(const Definition &definition, const QString &lang, const QStringList &arguments,
+              QWidget *parent = nullptr);
+
+    /// Puts the module's boxes above the lines grid and takes its header box fields.
+    void placeBoxes(QWidget *boxes, vtl::widgets::ButtonEdit *nomer, vtl::widgets::DateEdit *dat,
+                    vtl::widgets::Edit *klient, QLabel *klname);
+    /// Adds module buttons to the tool bar before `before`.
+    void addTools(const QList<QAction *> &actions, QAction *before);
+    /// Creates the window the way its definition is loaded (translated), runs the
+    /// window start-up and creates the two dialogs. The module constructor's last step.
+    void start();
+
+    /// An option of the command line, by short letter or long name.
+    QString option(QChar shortName, const QString &longName) const;
+    /// The header table of the numbering, the stamp and the documents list.
+    QString headerTable() const;
+    /// Proforma mode: the lines and header statements work on the proforma tables, and
+    /// "Proforma " goes before the caption.
+    void startProformaMode();
+    bool proforma() const { return m_proforma; }
+    QString counterpartyField() const { return m_definition.counterpartyField; }
+
+    /// Runs a handler the way every handler runs: an error ends it with a message box.
+    void handle(const std::function<void()> &handler);
+
+    /// Start-up steps that differ between the modules.
+    virtual void startupCaption() {}
+    virtual QStringList preamble() const;
+    virtual void beforeSetscript() {}
+    virtual bool setscriptRequired() const { return true; }
+    virtual void afterFirstProposal() {}
+    virtual void layOutRows() {}
+
+    /// newdok steps: before the numbering, after the date, and the field it focuses.
+    virtual void beforeNumbering() {}
+    virtual void afterProposal() {}
+    virtual QWidget *newdokFocus() const { return klient; }
+
+    virtual void SQLQuery1BeforeOpen();
+    virtual void SQLQuery2AfterOpen();
+    /// Fills or, without a row, empties the header box fields from the header row.
+    void fillHeaderBox(const QList<QPair<QWidget *, QString>> &fields);
+    /// Whether the Summary grid shows a document whose header can be saved.
+    virtual bool documentShown();
+    /// Saves the Summary grid when a cell is left.
+    virtual void DBGrid2EditingDone();
+    virtual QString paymentPickSql() const;
+    /// protocol's read-only mode keeps the payment type.
+    virtual bool paymentPickStores() const { return true; }
+    /// Enter in the number field moves on to this field.
+    virtual QWidget *nomerNext() const = 0;
+    virtual void afterDocumentChosen() {}
+
+    virtual void beforeNomerChange() {}
+    /// Whether an allowed number change reopens the lines: a whole number in the field.
+    virtual bool mayReopenLines() const;
+    /// What a denied reopen shows: the preview, receipt prints.
+    virtual void showDenied() { Preview(); }
+
+    virtual qint64 printReportId() const = 0;
+    virtual qint64 previewReportId() const { return printReportId(); }
+    /// The printline for the number field's document, none when it holds no whole number.
+    std::optional<QString> printlineFor(qint64 reportId) const;
+    /// Sets the header's print time unless it has one.
+    void stamp(qint64 number);
+    /// Starts printdock with the printline when the document exists and printdock is there.
+    void handOff(const QString &printline);
+
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void readConnection();
+    void runSetscript();
+    void reopenHeader();
+    void nomerButtonClick();
+    void DBGrid2DblClick();
+    void helpClick();
+    QList<vtl::widgets::DBGridColumn> summaryColumns() const;
+
+    Definition m_definition;
+    QStringList m_arguments;
+    bool m_proforma = false;
+    bool m_terminate = false;
+    bool m_shown = false;
+};
+
+} // namespace document

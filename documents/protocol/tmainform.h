@@ -1,0 +1,38 @@
+#pragma once
+#include "documents/document/tmainform.h"
+#include "ui_protocolboxes.h"
+
+namespace protocol {
+
+/// The protocol window: free-form documents whose lines are four texts and a price under
+/// four column captions. A printed protocol opens read-only for every user but the
+/// administrator (-l 0).
+class TMainForm : public document::TMainForm
+{
+    Q_OBJECT
+public:
+    TMainForm(const QString &lang, const QStringList &arguments, QWidget *parent = nullptr);
+
+    /// protocol's own lock: after each reopen, a printed protocol is read-only unless -l is "0".
+    void stardok();
+
+    void nomerChange() override;
+    void Print() override;
+    void Preview() override;
+
+    Ui::ProtocolBoxes ui;
+
+protected:
+    QStringList preamble() const override;
+    bool setscriptRequired() const override { return false; }
+    void beforeNumbering() override;
+    QWidget *nomerNext() const override { return dat; }
+    QString paymentPickSql() const override;
+    bool paymentPickStores() const override { return !m_readOnly; }
+    qint64 printReportId() const override;
+
+private:
+    bool m_readOnly = false;
+};
+
+} // namespace protocol

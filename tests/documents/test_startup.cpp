@@ -1,0 +1,310 @@
+#include "tests/documents/documentfixture.h"
+
+#include "common/cipher.h"
+#include "common/commandline.h"
+#include "common/options.h"
+#include "common/version.h"
+#include "documents/document/program.h"
+#include "documents/protocol/tmainform.h"
+#include "documents/receipt/tmainform.h"
+#include "documents/sales/tmainform.h"
+#include "tests/support/gui.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+
+#include <optional>
+
+namespace documents::test {
+namespace {
+
+using vtl::test::showWindow;
+
+/// Fields of a module window by their component names.
+template<class T>
+T *component(QWidget &window, const char *name)
+{
+    T *found = window.findChild<T *>(QString::fromLatin1(name));
+    EXPECT_TRUE(found) << "no component " << name;
+    return found;
+}
+
+/// The programs themselves, started as the main program starts them.
+class ProgramStart : public DocumentTest
+{
+protected:
+    void TearDown() override
+    {
+        for (auto &process : running) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(10000);
+            }
+        }
+        DocumentTest::TearDown();
+    }
+
+    /// The start line with the given plain setscript (quotes included) or none.
+    QStringList arguments(const Start &start, const std::optional<QString> &script) const
+    {
+        const vtl::db::ConnectionSettings settings = database().settings();
+        QString line = vtl::startlineHead(start.program) +
+                       vtl::connectionargs(settings.database, settings.user, settings.password, settings.host,
+                                           settings.port);
+        if (start.userOption)
+            line += vtl::userOption(clerk5);
+        if (script)
+            line += vtl::scriptOption(vtl::encrypt(*script));
+        return vtl::splitCommandLine(line + start.tail).mid(1);
+    }
+
+    QProcess &launch(const Start &start, const std::optional<QString> &script)
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process->setProcessEnvironment(environment);
+        process->setWorkingDirectory(folder.path());
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->start(qEnvironmentVariable("VTL_PROGRAM_DIR") + u'/' + start.program, arguments(start, script));
+        EXPECT_TRUE(process->waitForStarted(30000)) << start.program.toStdString();
+        running.push_back(std::move(process));
+        return *running.back();
+    }
+
+    std::vector<std::unique_ptr<QProcess>> running;
+};
+
+// A setscript that is missing, or is not made only of "set @<name>:=<whole number>;"
+// statements with one for @user, ends the four modules right after start-up with status
+// 0; protocol opens all the same, and a valid setscript keeps every module open.
+TEST_F(ProgramStart, ModulesEndWithoutAValidSetscript)
+{
+    const QList<std::optional<QString>> refused{
+        std::nullopt,
+        QStringLiteral("\"set @user:=5;drop table vtl_users;\""),
+        QStringLiteral("\"set @user:=5; -- note\""),
+        QStringLiteral("\"set @user:=5.5;\""),
+        QStringLiteral("\"set @user:=5 or 1;\""),
+        QStringLiteral("\"set @num:=4;set @typ:=0;\""),
+    };
+    const QList<Start> guarded{receiptStart(), receiptfixStart(), salesStart(0), salesfixStart(1)};
+    QList<QPair<QProcess *, QString>> ending;
+    for (const Start &start : guarded) {
+        for (const std::optional<QString> &script : refused)
+            ending.append({&launch(start, script), start.program + u' ' + script.value_or(QStringLiteral("(none)"))});
+    }
+    QProcess &protocolWithout = launch(protocolStart(), std::nullopt);
+    QProcess &protocolRefused = launch(protocolStart(), refused[1]);
+    QList<QProcess *> staying{&protocolWithout, &protocolRefused};
+    for (const Start &start : guarded)
+        staying.append(&launch(start, QStringLiteral("\"set @user:=5;\"")));
+
+    for (const auto &[process, what] : ending) {
+        ASSERT_TRUE(process->waitForFinished(60000)) << what.toStdString() << " did not end";
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit) << what.toStdString();
+        EXPECT_EQ(process->exitCode(), 0) << what.toStdString() << ": " << process->readAll().toStdString();
+    }
+    for (QProcess *process : staying) {
+        EXPECT_FALSE(process->waitForFinished(2000))
+            << process->program().toStdString() << " ended: " << process->readAll().toStdString();
+    }
+}
+
+struct CaptionCase
+{
+    const char *name;
+    Start start;
+    const char *lang;
+    const char *caption;
+};
+
+class Caption : public DocumentTest, public ::testing::WithParamInterface<CaptionCase>
+{
+};
+
+// The caption of the module's document type in the configured language, one blank and
+// the version; it is also the application's title.
+TEST_P(Caption, NamesTheDocumentTypeAndTheVersion)
+{
+    const CaptionCase &c = GetParam();
+    auto window = open(c.start, clerk5, QString::fromLatin1(c.lang));
+    showWindow(*window);
+    const QString expected = QString::fromUtf8(c.caption) + u' ' + vtl::getversionstring();
+    EXPECT_EQ(window->windowTitle(), expected);
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), expected);
+    EXPECT_TRUE(window->MySQL51.isOpen());
+    EXPECT_FALSE(window->terminateRequested());
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modules, Caption,
+    ::testing::Values(
+        CaptionCase{"receipt", receiptStart(), "en", "Warehouse Receipt"},
+        CaptionCase{"receipt_bg", receiptStart(), "bg", "Покупка"},
+        CaptionCase{"receiptfix", receiptfixStart(), "en", "Warehouse Receipt Correction"},
+        CaptionCase{"receiptfix_bg", receiptfixStart(), "bg", "Корекция на складова"},
+        CaptionCase{"invoice", salesStart(0), "en", "Invoice"},
+        CaptionCase{"invoice_bg", salesStart(0), "bg", "Продажба"},
+        CaptionCase{"sales_receipt", salesStart(4), "en", "Sales Receipt"},
+        CaptionCase{"sales_receipt_bg", salesStart(4), "bg", "Стокова Разписка"},
+        CaptionCase{"proforma", proformaStart(2), "en", "Proforma Invoice"},
+        CaptionCase{"proforma_bg", proformaStart(2), "bg", "Proforma Продажба"},
+        CaptionCase{"wastage", wastageStart(), "en", "Wastage "},
+        CaptionCase{"invoice_correction", salesfixStart(1), "en", "Invoice Correction"},
+        CaptionCase{"invoice_correction_bg", salesfixStart(1), "bg", "Корекция на продажба"},
+        CaptionCase{"sales_receipt_correction", salesfixStart(5), "en", "Sales Receipt Correction"},
+        CaptionCase{"sales_receipt_correction_bg", salesfixStart(5), "bg", "Стокова Разписка Корекция"},
+        CaptionCase{"proforma_correction", salesfixStart(3, true), "en", "Proforma Invoice Correction"},
+        CaptionCase{"protocol", protocolStart(), "en", "Protocol"},
+        CaptionCase{"protocol_bg", protocolStart(), "bg", "Протокол"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+class StartUp : public DocumentTest
+{
+};
+
+// -o and -t must be whole numbers: otherwise the error box and a window without a
+// connection, and start-up stops before it could ask the program to end.
+TEST_F(StartUp, NumbersOfTheStartLineThatAreNoNumbers)
+{
+    struct Bad
+    {
+        QString option;
+        QString value;
+    };
+    for (const Start &start : {receiptStart(), receiptfixStart(), salesStart(0), salesfixStart(1), protocolStart()}) {
+        for (const Bad &bad : {Bad{QStringLiteral("-o"), QStringLiteral("abc")}, Bad{QStringLiteral("-o"), QString()},
+                               Bad{QStringLiteral("-t"), QStringLiteral("x")}}) {
+            QStringList arguments = startArguments(start, clerk5);
+            const qsizetype at = arguments.indexOf(bad.option);
+            ASSERT_GE(at, 0);
+            if (bad.value.isEmpty())
+                arguments.removeAt(at + 1);
+            else
+                arguments[at + 1] = bad.value;
+            messages.messages.clear();
+            auto window = open(start.program, arguments);
+            const std::string what = (start.program + u' ' + bad.option + u' ' + bad.value).toStdString();
+            EXPECT_EQ(messages.errors(), QStringList{QStringLiteral("\"%1\" is an invalid integer").arg(bad.value)}) << what;
+            EXPECT_FALSE(window->MySQL51.isOpen()) << what;
+            EXPECT_FALSE(window->terminateRequested()) << what;
+            EXPECT_TRUE(window->nomer->text().isEmpty()) << what;
+            showWindow(*window);
+        }
+    }
+}
+
+// The four modules run the setscript they were given; protocol sets @user to 0 first and
+// runs one only when it passes the check.
+TEST_F(StartUp, SetscriptSetsTheUser)
+{
+    auto sales = open(salesStart(0), clerk5);
+    EXPECT_EQ(sales->MySQL51.selectValue(QStringLiteral("select @user")).toLongLong(), clerk5);
+
+    QStringList arguments = startArguments(protocolStart(), clerk5);
+    const QString valid = arguments[arguments.indexOf(QStringLiteral("-q")) + 1];
+    auto protocol = open(QStringLiteral("protocol"), arguments);
+    EXPECT_EQ(protocol->MySQL51.selectValue(QStringLiteral("select @user")).toLongLong(), clerk5);
+
+    arguments.removeAt(arguments.indexOf(valid));
+    arguments.removeAt(arguments.indexOf(QStringLiteral("-q")));
+    auto without = open(QStringLiteral("protocol"), arguments);
+    EXPECT_EQ(without->MySQL51.selectValue(QStringLiteral("select @user")).toLongLong(), 0);
+    EXPECT_FALSE(without->terminateRequested());
+
+    arguments << QStringLiteral("-q") << vtl::encrypt(QStringLiteral("\"set @user:=7;set @x:=1 or 1;\""));
+    auto refused = open(QStringLiteral("protocol"), arguments);
+    EXPECT_EQ(refused->MySQL51.selectValue(QStringLiteral("select @user")).toLongLong(), 0);
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join(u'\n').toStdString();
+}
+
+TEST_F(StartUp, ReceiptRecreatesItsStockTriggers)
+{
+    db().exec(QStringLiteral("drop trigger vtl_del_det_before_insert"));
+    auto window = open(receiptStart(), clerk5);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from information_schema.triggers where trigger_schema=database() "
+                                   "and trigger_name in ('vtl_del_det_before_insert', 'vtl_del_det_before_update')")),
+              QStringLiteral("2"));
+    EXPECT_EQ(window->SQLScript1.terminator(), QStringLiteral(";"));
+    EXPECT_EQ(window->MySQL51.selectValue(QStringLiteral("select @user")).toLongLong(), clerk5);
+}
+
+TEST_F(StartUp, LanguageOfTheConfiguration)
+{
+    EXPECT_EQ(document::configuredLanguage(), QStringLiteral("en"));
+    QFile config(QStringLiteral("config.ini"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("[SERVER]\nIP=\n");
+    config.close();
+    EXPECT_EQ(document::configuredLanguage(), QStringLiteral("en"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("[general]\nLANGUAGE=bg\n");
+    config.close();
+    EXPECT_EQ(document::configuredLanguage(), QStringLiteral("bg"));
+}
+
+// Help opens the module's page in the configured language, the same for every type.
+TEST_F(StartUp, HelpPageOfEachModule)
+{
+    struct Page
+    {
+        Start start;
+        const char *path;
+    };
+    for (const Page &page : {Page{receiptStart(), "/help/%1/receipt.html"}, Page{receiptfixStart(), "/help/%1/receiptc.html"},
+                             Page{salesStart(4), "/help/%1/invoice.html"}, Page{wastageStart(), "/help/%1/invoice.html"},
+                             Page{salesfixStart(5), "/help/%1/invoicec.html"}, Page{protocolStart(), "/help/%1/protocol.html"}}) {
+        for (const QString &lang : {QStringLiteral("en"), QStringLiteral("bg")}) {
+            desktop.opened.clear();
+            auto window = open(page.start, clerk5, lang);
+            window->help->trigger();
+            ASSERT_EQ(desktop.opened.size(), 1);
+            EXPECT_EQ(desktop.opened[0].path(), QString::fromLatin1(page.path).arg(lang));
+        }
+    }
+}
+
+// protocol closes on Esc wherever the focus is; the other modules do nothing with it.
+TEST_F(StartUp, EscClosesOnlyProtocol)
+{
+    for (const Start &start : {receiptStart(), receiptfixStart(), salesStart(0), salesfixStart(1), protocolStart()}) {
+        auto window = open(start, clerk5);
+        showWindow(*window);
+        vtl::test::focus(window->nomer);
+        vtl::test::press(Qt::Key_Escape);
+        EXPECT_EQ(window->isVisible(), start.program != QLatin1String("protocol")) << start.program.toStdString();
+    }
+}
+
+// On first show the header and New Item rows of receipt and sales close up from left to
+// right: 5 pixels between a caption and its field, 10 before the next caption.
+TEST_F(StartUp, RowsAreLaidOutOnFirstShow)
+{
+    auto rightOf = [](QWidget *widget) { return widget->x() + widget->width(); };
+    auto receipt = open(receiptStart(), clerk5);
+    showWindow(*receipt);
+    EXPECT_EQ(receipt->nomer->x(), rightOf(component<QWidget>(*receipt, "numberlbl")) + 5);
+    EXPECT_EQ(component<QWidget>(*receipt, "datelbl")->x(), rightOf(receipt->nomer) + 10);
+    EXPECT_EQ(receipt->klname->x(), rightOf(receipt->klient) + 10);
+    EXPECT_EQ(component<QWidget>(*receipt, "dat_f")->x(), rightOf(component<QWidget>(*receipt, "datelbl1")) + 5);
+    EXPECT_EQ(component<QWidget>(*receipt, "partida")->x(), rightOf(component<QWidget>(*receipt, "partlbl")) + 5);
+    EXPECT_EQ(component<QWidget>(*receipt, "Addbtn")->x(), rightOf(component<QWidget>(*receipt, "cena_r")) + 10);
+
+    auto sales = open(salesStart(0), clerk5);
+    showWindow(*sales);
+    EXPECT_EQ(sales->klname->x(), rightOf(sales->klient) + 10);
+    EXPECT_EQ(component<QWidget>(*sales, "Addbtn")->x(), rightOf(component<QWidget>(*sales, "to_pr")) + 10);
+
+    auto wastage = open(wastageStart(), clerk5);
+    showWindow(*wastage);
+    EXPECT_TRUE(component<QWidget>(*wastage, "to_pr")->isHidden());
+    EXPECT_EQ(component<QWidget>(*wastage, "Addbtn")->x(), rightOf(component<QWidget>(*wastage, "kol")) + 10);
+    EXPECT_TRUE(wastage->klient->isHidden());
+}
+
+} // namespace
+} // namespace documents::test
