@@ -9,6 +9,7 @@
 #include "main/tmainform.h"
 #include "main/twizardform.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QScreen>
 
@@ -54,6 +55,7 @@ TLoginForm::TLoginForm(QWidget *parent)
                          {.title = "Name", .field = "name", .width = 362, .readOnly = true}});
     DBGrid1->setReadOnly(true);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
 
     connect(Name_ed, &QLineEdit::textChanged, this, [this] { vtl::guarded(this, [this] { Name_edChange(); }); });
     connect(Accept, &QAction::triggered, this, [this] { vtl::guarded(this, [this] { login(); }); });
@@ -159,6 +161,8 @@ void TLoginForm::login()
     hide();
     connect(MainForm, &TMainForm::closed, this, &QWidget::close, Qt::UniqueConnection);
     MainForm->move(0, 0);
+    if (const QScreen *screen = MainForm->screen())
+        MainForm->setGeometry(screen->availableGeometry());
     MainForm->setWindowModality(Qt::ApplicationModal);
     MainForm->showMaximized();
 }
