@@ -1,5 +1,7 @@
 #include "main/tloginform.h"
 
+#include "common/dialogs/helppage.h"
+#include "common/seams/desktop.h"
 #include "common/seams/dialogrunner.h"
 #include "common/widgets/dbgrid.h"
 #include "common/seams/guarded.h"
@@ -61,6 +63,7 @@ TLoginForm::TLoginForm(QWidget *parent)
     connect(Accept, &QAction::triggered, this, [this] { vtl::guarded(this, [this] { login(); }); });
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { vtl::guarded(this, [this] { login(); }); });
     connect(Closebtn, &QAction::triggered, this, &QWidget::close);
+    connect(Help, &QAction::triggered, this, [this] { vtl::guarded(this, [this] { HelpClick(); }); });
     Name_ed->installEventFilter(this);
     pass_ed->installEventFilter(this);
     DBGrid1->installEventFilter(this);
@@ -193,6 +196,11 @@ bool TLoginForm::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TLoginForm::HelpClick()
+{
+    vtl::openUrl(vtl::helpurl(lang, "login.html"));
 }
 
 } // namespace vantorel

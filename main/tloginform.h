@@ -38,6 +38,7 @@ private:
     void MySQL51AfterConnect(vtl::db::Connection &connection);
     void SQLQuery1BeforeOpen();
     void Name_edChange();
+    void HelpClick();
 
     const vtl::IniFile loginIni{vtl::loginFileName};
     const vtl::IniFile ini{vtl::configFileName};

@@ -186,5 +186,13 @@ TEST_F(LoginTest, EscEndsTheProgram)
     EXPECT_FALSE(MainForm->isVisible());
 }
 
+TEST_F(LoginTest, HelpOpensTheLoginPageInTheLanguage)
+{
+    start();
+    LoginForm->Help->trigger();
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_TRUE(desktop.opened.first().toString().endsWith("/help/en/login.html"));
+}
+
 } // namespace
 } // namespace vantorel::test
