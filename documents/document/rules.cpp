@@ -50,7 +50,7 @@ void layOutRow(const QList<RowItem> &row)
 {
     for (qsizetype i = 0; i + 1 < row.size(); ++i) {
         if (auto *caption = qobject_cast<QLabel *>(row[i].widget))
-            caption->adjustSize();
+            caption->resize(caption->sizeHint().width(), caption->height());
     }
     for (qsizetype i = 1; i < row.size(); ++i) {
         const QWidget *before = row[i - 1].widget;

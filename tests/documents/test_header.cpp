@@ -24,6 +24,11 @@ struct ProposalCase
     const char *proposal;
 };
 
+void PrintTo(const ProposalCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class Proposal : public DocumentTest, public ::testing::WithParamInterface<ProposalCase>
 {
 };
@@ -90,6 +95,11 @@ struct SummaryCase
     /// Makes the document (as clerk 5) and returns its number.
     std::function<qint64()> create;
 };
+
+void PrintTo(const SummaryCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class Summary : public DocumentTest, public ::testing::WithParamInterface<SummaryCase>
 {
@@ -261,22 +271,33 @@ TEST_F(Header, NumberButtonOpensTheDocumentsList)
     EXPECT_EQ(receiptfix->focusWidget(), receiptfix->nomer);
 }
 
-// Enter in the number field moves on to the module's next field.
-TEST_F(Header, EnterInTheNumberField)
+// Enter in the number field moves on to the module's next field; New Document proposes
+// a number and goes to the field a new document starts with.
+TEST_F(Header, FocusAfterTheNumberAndANewDocument)
 {
     struct Next
     {
         Start start;
-        const char *field;
+        const char *afterEnter;
+        const char *afterNew;
     };
-    for (const Next &next : {Next{receiptStart(), "klient"}, Next{receiptfixStart(), "nomerdok"}, Next{salesStart(0), "dat"},
-                             Next{salesfixStart(1), "nomerdok"}, Next{protocolStart(), "dat"}}) {
+    createSales(clerk5, 0);
+    for (const Next &next : {Next{receiptStart(), "klient", "klient"}, Next{receiptfixStart(), "nomerdok", "nomerdok"},
+                             Next{salesStart(0), "dat", "klient"}, Next{wastageStart(), "dat", "dat"},
+                             Next{salesfixStart(1), "nomerdok", "nomerdok"}, Next{protocolStart(), "dat", "klient"}}) {
+        const std::string what = (next.start.program + next.start.tail).toStdString();
         auto window = open(next.start, clerk5);
         showWindow(*window);
+        const QString proposal = window->nomer->text();
         vtl::test::focus(window->nomer);
         vtl::test::press(Qt::Key_Return);
         ASSERT_TRUE(QApplication::focusWidget());
-        EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1String(next.field)) << next.start.program.toStdString();
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1String(next.afterEnter)) << what;
+
+        window->nomer->setText(QStringLiteral("77"));
+        window->add->trigger();
+        EXPECT_EQ(window->nomer->text(), proposal) << what;
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1String(next.afterNew)) << what;
     }
 }
 

@@ -42,6 +42,11 @@ struct PrintCase
     qint64 pickList = -1;
 };
 
+void PrintTo(const PrintCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class Printing : public DocumentTest, public ::testing::WithParamInterface<PrintCase>
 {
 protected:
@@ -169,6 +174,22 @@ TEST_F(PrintRequest, PrintdockMissing)
     EXPECT_EQ(messages.errors().size(), 1);
 }
 
+// The number field's handling runs at every change: typing 1, 2 shows the denied
+// document 1 and then leaves nothing open for 12, which has none.
+TEST_F(PrintRequest, EveryDigitTypedIsANumberChange)
+{
+    const qint64 first = createSales(clerk3, 0);
+    ASSERT_EQ(first, 1);
+    db().exec(QStringLiteral("insert into vtl_rights (userid, description, allowed) values (5, 'editfinished', 0)"));
+    auto window = open(salesStart(0), clerk5);
+    showWindow(*window);
+    window->nomer->clear();
+    vtl::test::typeInto(window->nomer, QStringLiteral("12"));
+    EXPECT_EQ(started(), QStringList{expectedPrintline(0, 1, 0)});
+    EXPECT_FALSE(window->SQLQuery1.isOpen());
+    EXPECT_FALSE(window->SQLQuery2.isOpen());
+}
+
 struct LockCase
 {
     const char *name;
@@ -184,6 +205,11 @@ struct LockCase
     /// The report shown instead, when denied.
     qint64 report = -1;
 };
+
+void PrintTo(const LockCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class Lock : public DocumentTest, public ::testing::WithParamInterface<LockCase>
 {
@@ -262,6 +288,11 @@ struct ReadOnlyCase
     bool printed;
     bool readOnly;
 };
+
+void PrintTo(const ReadOnlyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class ProtocolLock : public DocumentTest, public ::testing::WithParamInterface<ReadOnlyCase>
 {

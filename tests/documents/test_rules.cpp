@@ -78,6 +78,7 @@ TEST(RowLayout, EachControlFollowsTheOneBeforeIt)
 
     EXPECT_EQ(caption->x(), 12);
     EXPECT_EQ(caption->width(), caption->sizeHint().width());
+    EXPECT_EQ(caption->height(), 24);
     EXPECT_EQ(field->x(), 12 + caption->width() + 5);
     EXPECT_EQ(price->x(), field->x() + 80 + 10);
     EXPECT_GT(price->width(), caption->width());

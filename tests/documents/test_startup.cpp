@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QProcess>
 
 #include <optional>
@@ -121,6 +122,11 @@ struct CaptionCase
     const char *caption;
 };
 
+void PrintTo(const CaptionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class Caption : public DocumentTest, public ::testing::WithParamInterface<CaptionCase>
 {
 };
@@ -220,6 +226,39 @@ TEST_F(StartUp, SetscriptSetsTheUser)
     auto refused = open(QStringLiteral("protocol"), arguments);
     EXPECT_EQ(refused->MySQL51.selectValue(QStringLiteral("select @user")).toLongLong(), 0);
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join(u'\n').toStdString();
+}
+
+// A setscript without "set @user" still runs, and start-up goes on to its end before the
+// program ends; one that fails the check is not run at all.
+TEST_F(StartUp, RefusedSetscriptEndsTheProgramAfterStartUp)
+{
+    QStringList arguments = startArguments(salesStart(0), clerk5);
+    const qsizetype script = arguments.indexOf(QStringLiteral("-q")) + 1;
+    arguments[script] = vtl::encrypt(QStringLiteral("\"set @num:=4;\""));
+    auto withoutUser = open(QStringLiteral("sales"), arguments);
+    EXPECT_TRUE(withoutUser->terminateRequested());
+    EXPECT_EQ(withoutUser->MySQL51.selectValue(QStringLiteral("select @num")).toLongLong(), 4);
+    EXPECT_EQ(withoutUser->nomer->text(), QStringLiteral("1"));
+
+    arguments[script] = vtl::encrypt(QStringLiteral("\"set @user:=5;set @num:=(select 4);\""));
+    auto refused = open(QStringLiteral("sales"), arguments);
+    EXPECT_TRUE(refused->terminateRequested());
+    EXPECT_TRUE(refused->MySQL51.selectValue(QStringLiteral("select @user")).isNull());
+    EXPECT_EQ(refused->nomer->text(), QStringLiteral("1"));
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join(u'\n').toStdString();
+}
+
+// sales -n opens that document right after the first proposal.
+TEST_F(StartUp, SalesOpensTheNumberOfItsStartLine)
+{
+    const qint64 invoice = createSales(clerk5, 0);
+    createSales(clerk5, 0);
+    auto window = open(QStringLiteral("sales"), startArguments(salesStart(0), clerk5)
+                                                    << QStringLiteral("-n") << QString::number(invoice));
+    EXPECT_EQ(window->nomer->text(), QString::number(invoice));
+    EXPECT_EQ(window->SQLQuery1.recordCount(), 1);
+    EXPECT_EQ(window->SQLQuery2.recordCount(), 1);
+    EXPECT_EQ(window->klname->text(), QStringLiteral("Acme Trading"));
 }
 
 TEST_F(StartUp, ReceiptRecreatesItsStockTriggers)
