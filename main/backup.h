@@ -1,4 +1,9 @@
 #pragma once
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include "common/db/connection.h"
 
 class QWidget;
 
@@ -7,5 +12,16 @@ namespace vantorel {
 /// Settings > Archive: saves the whole database with mysqldump from the program folder
 /// (administrator only); the dump runs on its own and is not followed.
 void backupdatabase(QWidget *parent);
+
+/// The proposed file of a backup made on `day`: "backup_2020-12-18.sql".
+QString backupfilename(const QDate &day);
+
+/// The dump tool's arguments for a connection, in order; the password is not among them.
+QStringList backuparguments(const vtl::db::ConnectionSettings &settings, const QString &resultFile);
+
+/// The start line of `program` with `arguments`: an argument holding a blank or tab, or an
+/// empty one, is put in double quotes. Throws std::runtime_error for an argument holding
+/// a double quote, which no start line can carry.
+QString quotedcommandline(const QString &program, const QStringList &arguments);
 
 } // namespace vantorel
