@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
 
 namespace vantorel::test {
@@ -150,6 +151,55 @@ INSTANTIATE_TEST_SUITE_P(
                       BadConnection{"WrongPassword", "", "wrong password", "Access denied"},
                       BadConnection{"NoServer", "1", "whatever", "connect"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+/// Makes a folder unwritable, also for root (immutable attribute); undone when it goes.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &path) : folder(path)
+    {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        QFile probe(folder + "/probe");
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            immutable = QProcess::execute("chattr", {"+i", folder}) == 0;
+        } else {
+            immutable = true;
+        }
+    }
+    ~ReadOnlyFolder()
+    {
+        QProcess::execute("chattr", {"-i", folder});
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool works() const { return immutable; }
+
+private:
+    QString folder;
+    bool immutable = false;
+};
+
+TEST_F(StartupTest, UnwritableConfigShowsTheErrorAndStillEnds)
+{
+    writeConfig();
+    const QByteArray before = [this] {
+        QFile in(path("config.ini"));
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }();
+    const ReadOnlyFolder readOnly(folder.path());
+    if (!readOnly.works())
+        GTEST_SKIP() << "this file system cannot make a folder read-only";
+    start();
+    ASSERT_EQ(messages.errors().size(), 1);
+    EXPECT_FALSE(LoginForm->MySQL51->isOpen());
+    showUnconnected();
+    EXPECT_EQ(dialogs.shown, QStringList{"vantorel::TConnectionForm"});
+    LoginForm->Closebtn->trigger();
+    EXPECT_FALSE(LoginForm->isVisible());
+    QFile after(path("config.ini"));
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+}
 
 TEST_F(StartupTest, WizardOpensAtFirstShowUnlessSwitchedOff)
 {
