@@ -11,6 +11,11 @@ class TParolaForm : public QDialog, public Ui::TParolaForm
     Q_OBJECT
 public:
     explicit TParolaForm(QWidget *parent = nullptr);
+
+    /// Checks the old password against the stored value and stores the new one in the
+    /// safe form; closes the dialog when the password was changed.
+    void AcceptBtnClick();
+    void HelpBtnClick();
 };
 
 } // namespace vantorel

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QUrl>
 
 #include "ui_tsupportform.h"
 
@@ -11,6 +12,18 @@ class TSupportForm : public QDialog, public Ui::TSupportForm
     Q_OBJECT
 public:
     explicit TSupportForm(QWidget *parent = nullptr);
+
+    /// Posts the four fields to the support address and shows the answer's body in
+    /// ChatMemo; a failed post shows its error and leaves ChatMemo as it was.
+    void SendBtnClick();
+
+    /// Where the messages go; the support host of the build by default.
+    QUrl supportaddress;
+    /// How long a post waits for the answer, in milliseconds.
+    int timeout = 15000;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };
 
 } // namespace vantorel

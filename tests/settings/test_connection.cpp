@@ -1,0 +1,166 @@
+#include "common/cipher.h"
+#include "main/forms.h"
+#include "main/tconnectionform.h"
+#include "main/tloginform.h"
+#include "main/tmainform.h"
+#include "tests/main/programfixture.h"
+#include "tests/settings/retype.h"
+
+#include <QFile>
+#include <QSettings>
+
+namespace vantorel::test {
+namespace {
+
+const char *const restart = "Please, restart the application.";
+
+class ConnectionSettingsTest : public ProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        writeConfig("[OPTIONS]\nmonthly=0\n[ANALYZES]\nchart2=7\n");
+        start();
+        login("Administrator", "");
+        ASSERT_EQ(userid, 0);
+        original = configText();
+    }
+
+    QByteArray configText() const
+    {
+        QFile file(path("config.ini"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    /// Every key of config.ini with its value, "SECTION/key" in lower case.
+    QMap<QString, QString> keys() const
+    {
+        QSettings ini(path("config.ini"), QSettings::IniFormat);
+        QMap<QString, QString> all;
+        for (const QString &key : ini.allKeys())
+            all.insert(key.toLower(), ini.value(key).toString());
+        return all;
+    }
+
+    /// Opens the dialog from the Settings menu, types the values and presses Accept.
+    void accept(const QString &host, const QString &user, const QString &password, const QString &database,
+                const QString &port)
+    {
+        dialogs.answer([&](QDialog &) {
+            for (auto [edit, text] : {std::pair{ConnectionForm->server, host}, {ConnectionForm->user, user},
+                                      {ConnectionForm->pass, password}, {ConnectionForm->db, database},
+                                      {ConnectionForm->port, port}})
+                retype(edit, text);
+            vtl::test::click(ConnectionForm->AcceptBtn);
+            stillOpen = ConnectionForm->isVisible();
+        });
+        MainForm->connectionMenu->trigger();
+    }
+
+    QString currentDatabase() { return LoginForm->MySQL51->selectValue("select database()").toString(); }
+
+    QByteArray original;
+    bool stillOpen = false;
+};
+
+TEST_F(ConnectionSettingsTest, OpensWithTheStoredValues)
+{
+    const vtl::db::ConnectionSettings s = database().settings();
+    dialogs.answer([&](QDialog &) {
+        EXPECT_EQ(ConnectionForm->server->text(), s.host);
+        EXPECT_EQ(ConnectionForm->user->text(), s.user);
+        EXPECT_EQ(ConnectionForm->pass->text(), s.password);
+        EXPECT_EQ(ConnectionForm->pass->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(ConnectionForm->db->text(), s.database);
+        EXPECT_EQ(ConnectionForm->port->text(), QString::number(s.port));
+    });
+    MainForm->connectionMenu->trigger();
+}
+
+// Another database of the suite, reached by its own user: the values that work are
+// stored as the five keys and nothing else of the file changes.
+TEST_F(ConnectionSettingsTest, GoodValuesWriteExactlyTheFiveKeys)
+{
+    vtl::test::TestDatabase other(vtl::test::TestDatabase::Content::Empty);
+    const vtl::db::ConnectionSettings s = other.settings();
+    for (const QString &password : {QString("pw 'x\""), QString()}) {
+        SCOPED_TRACE(password.toStdString());
+        db().exec("drop user if exists 'vtl_settings'@'%'");
+        db().exec("create user 'vtl_settings'@'%' identified by :PASS", {{"PASS", password}});
+        db().exec("grant all on `" + s.database + "`.* to 'vtl_settings'@'%'");
+        QMap<QString, QString> expected = keys();
+        expected["server/eip"] = vtl::encrypt(s.host);
+        expected["server/euser"] = vtl::encrypt("vtl_settings");
+        expected["server/epass"] = vtl::encrypt(password);
+        expected["server/port"] = QString::number(s.port);
+        expected["server/database"] = s.database;
+
+        accept(s.host, "vtl_settings", password, s.database, QString::number(s.port));
+
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_EQ(messages.messages.takeFirst().text, restart);
+        EXPECT_FALSE(stillOpen);
+        EXPECT_EQ(keys(), expected);
+        EXPECT_EQ(currentDatabase(), s.database) << "the program keeps working on the new connection";
+        EXPECT_EQ(LoginForm->MySQL51->selectValue("select @@autocommit").toInt(), 1) << "preamble after reconnect";
+    }
+    EXPECT_EQ(vtl::encrypt(QString()), QString()) << "an empty password is stored as the empty text";
+    db().exec("drop user 'vtl_settings'@'%'");
+}
+
+struct RefusedCase
+{
+    const char *name;
+    const char *password; ///< nullptr: the right one
+    const char *port;     ///< nullptr: the right one
+    const char *message;  ///< nullptr: the server's own message, whatever it says
+};
+
+class RefusedConnection : public ConnectionSettingsTest, public ::testing::WithParamInterface<RefusedCase>
+{};
+
+TEST_P(RefusedConnection, ShowsTheMessageWritesNothingAndStaysOpen)
+{
+    const RefusedCase &c = GetParam();
+    const vtl::db::ConnectionSettings s = database().settings();
+    accept(s.host, s.user, c.password ? QString(c.password) : s.password, s.database,
+           c.port ? QString(c.port) : QString::number(s.port));
+
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].kind, vtl::Message::Kind::Error);
+    if (c.message)
+        EXPECT_EQ(messages.messages[0].text, c.message);
+    else
+        EXPECT_TRUE(messages.messages[0].text.contains("Access denied")) << messages.messages[0].text.toStdString();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(configText(), original);
+    EXPECT_FALSE(LoginForm->MySQL51->isOpen()) << "the old connection is not reopened";
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, RefusedConnection,
+                         ::testing::Values(RefusedCase{"PortNotANumber", nullptr, "33o7", "\"33o7\" is an invalid integer"},
+                                           RefusedCase{"EmptyPort", nullptr, "", "\"\" is an invalid integer"},
+                                           RefusedCase{"WrongPassword", "wrong", nullptr, nullptr}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ConnectionSettingsTest, CloseAndEscWriteNothingAndKeepTheConnection)
+{
+    for (const bool esc : {false, true}) {
+        dialogs.answer([&](QDialog &) {
+            vtl::test::typeInto(ConnectionForm->db, "elsewhere");
+            if (esc)
+                vtl::test::press(Qt::Key_Escape);
+            else
+                vtl::test::click(ConnectionForm->CloseBtn);
+            EXPECT_FALSE(ConnectionForm->isVisible());
+        });
+        MainForm->connectionMenu->trigger();
+        EXPECT_EQ(configText(), original);
+        EXPECT_EQ(currentDatabase(), database().name());
+    }
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+} // namespace
+} // namespace vantorel::test
