@@ -8,6 +8,7 @@
 #include "main/tloginform.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <stdexcept>
 
 namespace vantorel {
@@ -90,7 +91,7 @@ void backupdatabase(QWidget *parent)
             return;
         }
         QDir programFolder = QDir::current();
-        if (!programFolder.exists(backupFolder) && !programFolder.mkdir(backupFolder))
+        if (!QFileInfo(programFolder, backupFolder).isDir() && !programFolder.mkdir(backupFolder))
             throw std::runtime_error(
                 QStringLiteral("Unable to create directory %1").arg(programFolder.absoluteFilePath(backupFolder)).toStdString());
 

@@ -35,12 +35,16 @@ TOptionsForm::TOptionsForm(QWidget *parent)
     vtl::guarded(this, [this] { FormCreate(); });
 }
 
-// The two settings are read once per run.
 void TOptionsForm::FormCreate()
 {
-    const vtl::IniFile config(vtl::configFileName);
-    CBMonthly->setChecked(config.read("OPTIONS", "monthly", "0") == "1");
-    Language->setCurrentIndex(config.read("GENERAL", "language", "en") == "en" ? 0 : 1);
+    CBMonthly->setChecked(vtl::IniFile(vtl::configFileName).read("OPTIONS", "monthly", "0") == "1");
+    showlanguage();
+}
+
+// Read again at every showing: the wizard may have changed the language meanwhile.
+void TOptionsForm::showlanguage()
+{
+    Language->setCurrentIndex(vtl::IniFile(vtl::configFileName).read("GENERAL", "language", "en") == "en" ? 0 : 1);
 }
 
 void TOptionsForm::showEvent(QShowEvent *event)
@@ -51,6 +55,7 @@ void TOptionsForm::showEvent(QShowEvent *event)
 
 void TOptionsForm::FormShow()
 {
+    vtl::guarded(this, [this] { showlanguage(); });
     vtl::guarded(this, [this] {
         SQLQuery1.setConnection(LoginForm->MySQL51.get());
         SQLQuery1.close();

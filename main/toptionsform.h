@@ -29,6 +29,7 @@ protected:
 private:
     void FormCreate();
     void FormShow();
+    void showlanguage();
 };
 
 } // namespace vantorel

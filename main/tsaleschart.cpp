@@ -8,6 +8,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QGraphicsItem>
+#include <QGraphicsLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QValueAxis>
@@ -124,6 +125,9 @@ TSalesChart::TSalesChart(QWidget *parent)
     QChart *grafika = chart();
     grafika->setBackgroundBrush(skyBlue);
     grafika->setBackgroundRoundness(0);
+    grafika->layout()->setContentsMargins(0, 0, 0, 0);
+    setFrameShape(QFrame::NoFrame);
+    setBackgroundBrush(skyBlue);
     grafika->setPlotAreaBackgroundBrush(cream);
     grafika->setPlotAreaBackgroundVisible(true);
     grafika->legend()->hide();
@@ -134,18 +138,8 @@ TSalesChart::TSalesChart(QWidget *parent)
     series->append(bars);
     grafika->addSeries(series);
 
-    // Small enough for two date ranges side by side in a quarter of a small screen.
-    QFont axisTitle = font();
-    axisTitle.setPointSizeF(axisTitle.pointSizeF() * 0.85);
-    axisTitle.setBold(true);
-    QFont axisLabels = font();
-    axisLabels.setPointSizeF(axisLabels.pointSizeF() * 0.8);
     periods->setTitleText("Comparison of periods");
-    periods->setTitleFont(axisTitle);
-    periods->setLabelsFont(axisLabels);
     totals->setTitleText("Total Sales");
-    totals->setTitleFont(axisTitle);
-    totals->setLabelsFont(axisLabels);
     totals->setLabelFormat("%.0f");
     totals->setRange(0, 1);
     grafika->addAxis(periods, Qt::AlignBottom);
@@ -154,10 +148,8 @@ TSalesChart::TSalesChart(QWidget *parent)
     series->attachAxis(totals);
 
     heading = new ChartLabel(blue, palette().color(QPalette::Button), grafika);
-    QFont headingFont = font();
-    headingFont.setBold(true);
-    heading->setFont(headingFont);
     heading->setText("Comparison of periods");
+    fitfonts();
     connect(grafika, &QChart::plotAreaChanged, this, &TSalesChart::placeLabels);
 }
 
@@ -212,7 +204,7 @@ void TSalesChart::showRows()
     marks.clear();
     for (qreal amount : amounts) {
         auto *mark = new ChartLabel(Qt::black, Qt::white, chart());
-        mark->setFont(font());
+        mark->setFont(scaled(1, false));
         mark->setText(QString::asprintf("%.0f", amount));
         marks.append(mark);
     }
@@ -241,7 +233,30 @@ void TSalesChart::mouseReleaseEvent(QMouseEvent *event)
 void TSalesChart::resizeEvent(QResizeEvent *event)
 {
     QChartView::resizeEvent(event);
+    fitfonts();
     placeLabels();
+}
+
+QFont TSalesChart::scaled(qreal size, bool bold) const
+{
+    // The chart is a quarter of the screen: texts follow its width, from a small
+    // laptop screen to a large one.
+    const qreal factor = std::clamp(width() / 480.0, 0.6, 1.4);
+    QFont scaledFont = font();
+    scaledFont.setPointSizeF(font().pointSizeF() * size * factor);
+    scaledFont.setBold(bold);
+    return scaledFont;
+}
+
+void TSalesChart::fitfonts()
+{
+    heading->setFont(scaled(1, true));
+    periods->setTitleFont(scaled(0.85, true));
+    totals->setTitleFont(scaled(0.85, true));
+    periods->setLabelsFont(scaled(0.8, false));
+    totals->setLabelsFont(scaled(0.8, false));
+    for (ChartLabel *mark : std::as_const(marks))
+        mark->setFont(scaled(1, false));
 }
 
 QString TSalesChart::title() const

@@ -46,6 +46,8 @@ private:
     void SQLchartBeforeOpen();
     void showRows();
     void placeLabels();
+    void fitfonts();
+    QFont scaled(qreal size, bool bold) const;
 
     QBarSeries *series;
     QBarSet *bars;

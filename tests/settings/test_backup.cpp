@@ -116,7 +116,32 @@ TEST_F(BackupTest, CancelledDialogLeavesTheBackupFolderAndStartsNothing)
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
-// The dump gets the Part's arguments in order, the password only in its own
+// A folder that cannot be made, a tool that cannot start: their own message, no dump.
+TEST_F(BackupTest, FailuresShowTheirMessage)
+{
+    addFakeDump();
+    start();
+    login("Administrator", "");
+    {
+        QFile blocker(path("backup"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    MainForm->Arhivmenu->trigger();
+    EXPECT_TRUE(files.requests.isEmpty());
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].kind, vtl::Message::Kind::Error);
+    EXPECT_TRUE(messages.messages[0].text.contains(path("backup")));
+
+    QFile::remove(path("backup"));
+    QFile::setPermissions(path("mysqldump"), QFile::ReadOwner | QFile::WriteOwner);
+    files.answer(path("backup/x.sql"));
+    MainForm->Arhivmenu->trigger();
+    ASSERT_EQ(messages.messages.size(), 2);
+    EXPECT_EQ(messages.messages[1].kind, vtl::Message::Kind::Error);
+    EXPECT_TRUE(messages.messages[1].text.contains("mysqldump")) << messages.messages[1].text.toStdString();
+}
+
+// The dump gets its arguments in order, the password only in its own
 // environment, and runs in the program folder.
 TEST_F(BackupTest, StartsTheToolWithTheArgumentsAndThePasswordOutsideThem)
 {

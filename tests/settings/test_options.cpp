@@ -105,6 +105,23 @@ TEST_F(OptionsTest, AnotherLanguageStoredAsBgIsShownAsBulgarian)
     open([&] { EXPECT_EQ(OptionsForm->Language->currentIndex(), 1); });
 }
 
+// Accept must not switch back to the language the dialog read at its creation.
+TEST_F(OptionsTest, ShowsTheLanguageChosenMeanwhileInTheWizard)
+{
+    logIn();
+    dialogs.answer([&](QDialog &) {
+        WizardForm->Language->setCurrentIndex(1);
+        emit WizardForm->Language->activated(1);
+    });
+    MainForm->WizardMenu->trigger();
+    open([&] {
+        EXPECT_EQ(OptionsForm->Language->currentIndex(), 1);
+        vtl::test::click(OptionsForm->AcceptBtn);
+    });
+    EXPECT_EQ(config("GENERAL", "language"), "bg");
+    EXPECT_EQ(MainForm->fakturaMenu->text(), "Фактура");
+}
+
 TEST_F(OptionsTest, VatIsStoredWhenItsEditingEndsWithoutAccept)
 {
     logIn();

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 namespace vantorel::test {
 namespace {
@@ -66,8 +67,17 @@ TEST_F(Screens, DISABLED_SettingsWindows)
             });
             vtl::execDialog(*WizardForm);
         }
-        MainForm->grafika->resize(480, 270);
-        grab(MainForm->grafika, QString("TSalesChart-") + language);
+        for (const QSize size : {QSize(480, 270), QSize(341, 192), QSize(200, 150)}) {
+            MainForm->grafika->resize(size);
+            QTest::qWait(100);
+            grab(MainForm->grafika, QStringLiteral("TSalesChart-%1-%2").arg(size.width()).arg(language));
+        }
+        for (const QSize size : {QSize(1920, 1080), QSize(1366, 768)}) {
+            MainForm->showNormal();
+            MainForm->resize(size);
+            QTest::qWait(100);
+            grab(MainForm, QStringLiteral("TMainForm-%1-%2").arg(size.width()).arg(language));
+        }
     }
 }
 
