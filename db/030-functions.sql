@@ -20,17 +20,16 @@ SET p_disc = p_price * p_disc_per / 100,
 -- row) allows it for services only, any other value for every item.
 CREATE OR REPLACE FUNCTION vtl_oversell_allowed(p_item INT)
 RETURNS TINYINT READS SQL DATA
-BEGIN
-  DECLARE v_param VARCHAR(255) DEFAULT (SELECT param FROM vtl_options WHERE name = 'sell_more_than_available');
-  RETURN IFNULL(v_param <> '0', FALSE)
-      OR IFNULL((SELECT isservice FROM vtl_items WHERE id = p_item), 0) = 1;
-END//
+RETURN IFNULL((SELECT param <> '0' FROM vtl_options WHERE name = 'sell_more_than_available'), FALSE)
+    OR IFNULL((SELECT isservice FROM vtl_items WHERE id = p_item), 0) = 1//
 
 CREATE OR REPLACE PROCEDURE vtl_check_item(IN p_item INT)
 READS SQL DATA
 BEGIN
+  DECLARE v_rows INT;
   DECLARE v_message VARCHAR(200);
-  IF NOT EXISTS (SELECT 1 FROM vtl_items WHERE id = p_item) THEN
+  SELECT COUNT(*) INTO v_rows FROM vtl_items WHERE id = p_item;
+  IF v_rows = 0 THEN
     SET v_message = CONCAT('Item ', IFNULL(p_item, 'NULL'), ' does not exist.');
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_message;
   END IF;
@@ -41,13 +40,18 @@ END//
 CREATE OR REPLACE PROCEDURE vtl_stock_take(IN p_item INT, IN p_batch BIGINT, IN p_quantity DECIMAL(12,3))
 MODIFIES SQL DATA
 BEGIN
+  DECLARE v_left DECIMAL(12,3);
+  DECLARE v_allowed BOOL;
   DECLARE v_message VARCHAR(200);
   IF p_batch > 0 AND p_quantity <> 0 THEN
     UPDATE vtl_del_det SET quantity_rem = quantity_rem - p_quantity WHERE pkey = p_batch;
-    IF p_quantity > 0 AND (SELECT quantity_rem FROM vtl_del_det WHERE pkey = p_batch) < 0
-       AND NOT vtl_oversell_allowed(p_item) THEN
-      SET v_message = CONCAT('Not enough stock of item ', p_item, ' for this quantity.');
-      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_message;
+    SELECT MIN(quantity_rem) INTO v_left FROM vtl_del_det WHERE pkey = p_batch;
+    IF p_quantity > 0 AND v_left < 0 THEN
+      SELECT vtl_oversell_allowed(p_item) INTO v_allowed;
+      IF NOT v_allowed THEN
+        SET v_message = CONCAT('Not enough stock of item ', p_item, ' for this quantity.');
+        SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_message;
+      END IF;
     END IF;
   END IF;
 END//
@@ -55,6 +59,8 @@ END//
 -- A routine that stores data runs in a transaction of its own (READ COMMITTED, so that every
 -- read after a lock sees the latest committed rows), or, when its caller has one open, behind
 -- a savepoint, so that a failure never leaves part of its work behind.
+-- The routines read with SELECT ... INTO only: a read in SET or in an IF condition takes shared
+-- row locks until commit, which deadlock with the next locking read of the same rows.
 CREATE OR REPLACE PROCEDURE vtl_tx_begin(OUT p_own BOOL)
 MODIFIES SQL DATA
 BEGIN

@@ -14,7 +14,7 @@ CREATE OR REPLACE PROCEDURE vtl_sales_lock_series(IN p_typ INT, OUT p_series INT
 MODIFIES SQL DATA
 BEGIN
   DECLARE v_rows INT;
-  SET p_series = (SELECT series FROM vtl_type_sales WHERE id = p_typ);
+  SELECT MAX(series) INTO p_series FROM vtl_type_sales WHERE id = p_typ;
   SELECT COUNT(*) INTO v_rows FROM vtl_type_sales WHERE series = p_series FOR UPDATE;
   IF v_rows = 0 THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Unknown document type.';
@@ -45,7 +45,7 @@ BEGIN
     BEGIN
       DECLARE v_num BIGINT DEFAULT p_num;
       DECLARE v_cp, v_series, v_rows INT;
-      DECLARE v_header, v_placed, v_beyond BOOL DEFAULT FALSE;
+      DECLARE v_header, v_placed, v_beyond, v_taken BOOL DEFAULT FALSE;
       DECLARE v_left DECIMAL(12,3) DEFAULT p_quantity;
       DECLARE v_place, v_rem DECIMAL(12,3);
       DECLARE v_batch BIGINT;
@@ -72,19 +72,23 @@ BEGIN
       SET v_header = v_rows = 1 AND v_cp = IFNULL(p_cp, 0);
       IF NOT v_header THEN
         CALL vtl_sales_lock_series(p_typ, v_series);
-        IF IFNULL(p_num, 0) < 1 OR vtl_sales_num_taken(v_series, p_num) THEN
-          SET v_num = vtl_sales_next_num(v_series);
+        SELECT vtl_sales_num_taken(v_series, p_num) INTO v_taken;
+        IF IFNULL(p_num, 0) < 1 OR v_taken THEN
+          SELECT vtl_sales_next_num(v_series) INTO v_num;
         END IF;
       END IF;
 
-      SET v_beyond = vtl_oversell_allowed(p_item);
+      SELECT vtl_oversell_allowed(p_item) INTO v_beyond;
       OPEN batches;
       place: WHILE v_left > 0 DO
         FETCH batches INTO v_batch, v_rem;
         IF NOT v_exhausted THEN
           SET v_place = LEAST(v_rem, v_left);
         ELSEIF v_beyond THEN
-          SET v_batch = IFNULL((SELECT MIN(pkey) FROM vtl_del_det WHERE id = p_item), -1), v_place = v_left;
+          -- Beyond the stock, all that is left goes against the oldest batch (-1: none).
+          SET v_batch = -1, v_place = v_left;
+          SELECT pkey INTO v_batch FROM vtl_del_det FORCE INDEX (vtl_del_det_item)
+           WHERE id = p_item ORDER BY pkey LIMIT 1 FOR UPDATE;
         ELSE
           LEAVE place;
         END IF;
@@ -123,7 +127,7 @@ BEGIN
       DECLARE v_num_c, v_batch, v_cor_key BIGINT;
       DECLARE v_header BOOL DEFAULT FALSE;
       DECLARE v_quantity DECIMAL(12,3) DEFAULT -ABS(IFNULL(p_quantity, 0));
-      DECLARE v_line_quantity, v_open DECIMAL(12,3);
+      DECLARE v_line_quantity, v_other, v_open DECIMAL(12,3);
       DECLARE v_price DECIMAL(16,4);
       DECLARE v_disc_per DECIMAL(15,3);
       DECLARE v_message VARCHAR(200);
@@ -162,12 +166,13 @@ BEGIN
       IF v_quantity = 0 THEN
         DELETE FROM vtl_sales_det WHERE pkey = v_cor_key;
       ELSE
-        SET v_open = v_line_quantity + IFNULL((SELECT SUM(quantity) FROM vtl_sales_det
-                                                WHERE num_c = p_line_key AND pkey <> v_cor_key), 0);
+        SELECT IFNULL(SUM(quantity), 0) INTO v_other FROM vtl_sales_det
+         WHERE num_c = p_line_key AND pkey <> v_cor_key;
+        SET v_open = v_line_quantity + v_other;
         IF v_open > 0 THEN
           SET v_quantity = GREATEST(v_quantity, -v_open);
           IF NOT v_header THEN
-            SET v_num = vtl_sales_next_num(v_series);
+            SELECT vtl_sales_next_num(v_series) INTO v_num;
             INSERT INTO vtl_sales_mast (num, typ, id_cp, dat, dat_cash, type_pay, usr, num_c)
             VALUES (v_num, p_typ, IFNULL(p_cp, 0), CURDATE(), CURDATE(), 0, IFNULL(@user, 0), p_doc_num);
           END IF;

@@ -7,7 +7,7 @@ CREATE OR REPLACE PROCEDURE vtl_del_lock_series(IN p_typ INT, OUT p_series INT)
 MODIFIES SQL DATA
 BEGIN
   DECLARE v_rows INT;
-  SET p_series = (SELECT series FROM vtl_type_del WHERE id = p_typ);
+  SELECT MAX(series) INTO p_series FROM vtl_type_del WHERE id = p_typ;
   SELECT COUNT(*) INTO v_rows FROM vtl_type_del WHERE series = p_series FOR UPDATE;
   IF v_rows = 0 THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Unknown document type.';
@@ -25,7 +25,7 @@ CREATE OR REPLACE PROCEDURE vtl_protocol_lock_series(IN p_typ INT, OUT p_series 
 MODIFIES SQL DATA
 BEGIN
   DECLARE v_rows INT;
-  SET p_series = (SELECT series FROM vtl_type_protocol WHERE id = p_typ);
+  SELECT MAX(series) INTO p_series FROM vtl_type_protocol WHERE id = p_typ;
   SELECT COUNT(*) INTO v_rows FROM vtl_type_protocol WHERE series = p_series FOR UPDATE;
   IF v_rows = 0 THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Unknown document type.';
@@ -87,7 +87,7 @@ BEGIN
       CALL vtl_tx_begin(v_own);
 
       CALL vtl_del_lock_series(p_typ, v_series);
-      SET v_num = vtl_del_next_num(v_series);
+      SELECT vtl_del_next_num(v_series) INTO v_num;
       INSERT INTO vtl_del_mast (num, typ, id_cp, dat, dat_cash, type_pay, usr, dat_i, num_i)
       VALUES (v_num, p_typ, IFNULL(p_cp, 0), IFNULL(p_dat, CURDATE()), IFNULL(p_dat, CURDATE()), 0,
               IFNULL(@user, 0), IFNULL(p_dat_i, '0000-00-00'), IFNULL(p_num_i, 0));
@@ -160,7 +160,7 @@ BEGIN
       DECLARE v_num_c, v_cor_key BIGINT;
       DECLARE v_header BOOL DEFAULT FALSE;
       DECLARE v_quantity DECIMAL(12,3) DEFAULT -ABS(IFNULL(p_quantity, 0));
-      DECLARE v_line_quantity, v_line_rem, v_cor_quantity, v_open DECIMAL(12,3);
+      DECLARE v_line_quantity, v_line_rem, v_cor_quantity, v_other, v_open DECIMAL(12,3);
       DECLARE v_price_pur, v_price_dis, v_price_sal DECIMAL(16,4);
       DECLARE v_disc_per, v_oc_per DECIMAL(15,3);
       DECLARE v_vat_per DECIMAL(5,2);
@@ -209,13 +209,13 @@ BEGIN
           UPDATE vtl_del_det SET quantity_rem = quantity_rem - v_cor_quantity WHERE pkey = p_line_key;
         END IF;
       ELSE
-        SET v_open = LEAST(v_line_quantity + IFNULL((SELECT SUM(quantity) FROM vtl_del_det
-                                                      WHERE num_c = p_line_key AND pkey <> v_cor_key), 0),
-                           v_line_rem - v_cor_quantity);
+        SELECT IFNULL(SUM(quantity), 0) INTO v_other FROM vtl_del_det
+         WHERE num_c = p_line_key AND pkey <> v_cor_key;
+        SET v_open = LEAST(v_line_quantity + v_other, v_line_rem - v_cor_quantity);
         IF v_open > 0 THEN
           SET v_quantity = GREATEST(v_quantity, -v_open);
           IF NOT v_header THEN
-            SET v_num = vtl_del_next_num(v_series);
+            SELECT vtl_del_next_num(v_series) INTO v_num;
             INSERT INTO vtl_del_mast (num, typ, id_cp, dat, dat_cash, type_pay, usr, num_c)
             VALUES (v_num, p_typ, IFNULL(p_cp, 0), CURDATE(), CURDATE(), 0, IFNULL(@user, 0), p_doc_num);
           END IF;
@@ -255,6 +255,7 @@ BEGIN
     BEGIN
       DECLARE v_num BIGINT DEFAULT p_num;
       DECLARE v_cp, v_series, v_rows INT;
+      DECLARE v_taken BOOL;
       DECLARE EXIT HANDLER FOR SQLEXCEPTION
       BEGIN
         GET DIAGNOSTICS CONDITION 1 v_errno = MYSQL_ERRNO;
@@ -275,8 +276,9 @@ BEGIN
          WHERE num = p_num AND typ = p_typ;
       ELSE
         CALL vtl_protocol_lock_series(p_typ, v_series);
-        IF IFNULL(p_num, 0) < 1 OR vtl_protocol_num_taken(v_series, p_num) THEN
-          SET v_num = vtl_protocol_next_num(v_series);
+        SELECT vtl_protocol_num_taken(v_series, p_num) INTO v_taken;
+        IF IFNULL(p_num, 0) < 1 OR v_taken THEN
+          SELECT vtl_protocol_next_num(v_series) INTO v_num;
         END IF;
         INSERT INTO vtl_protocol_mast (num, typ, id_cp, dat, dat_cash, type_pay, usr,
                                        column1, column2, column3, column4)
@@ -301,11 +303,13 @@ CREATE OR REPLACE PROCEDURE vtl_get_price(IN p_item INT, IN p_cp INT, OUT p_cena
                                           OUT p_topr DECIMAL(15,3), OUT p_result BIGINT)
 READS SQL DATA
 BEGIN
-  SET p_result = (SELECT id FROM vtl_items WHERE id = p_item),
-      p_cena = IFNULL(NULLIF((SELECT price FROM vtl_items WHERE id = p_item), 0),
-                      IFNULL((SELECT price_sal FROM vtl_del_det WHERE id = p_item AND quantity > 0
-                               ORDER BY pkey DESC LIMIT 1), 0)),
-      p_topr = (SELECT disc_per FROM vtl_cp WHERE id = p_cp);
+  SELECT MAX(id), MAX(price) INTO p_result, p_cena FROM vtl_items WHERE id = p_item;
+  IF IFNULL(p_cena, 0) = 0 THEN
+    SELECT IFNULL(MAX(price_sal), 0) INTO p_cena
+      FROM (SELECT price_sal FROM vtl_del_det FORCE INDEX (vtl_del_det_item)
+             WHERE id = p_item AND quantity > 0 ORDER BY pkey DESC LIMIT 1) AS newest;
+  END IF;
+  SELECT MAX(disc_per) INTO p_topr FROM vtl_cp WHERE id = p_cp;
 END//
 
 DELIMITER ;

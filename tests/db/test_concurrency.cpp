@@ -2,6 +2,7 @@
 #include "common/db/query.h"
 #include "tests/db/dbtest.h"
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -175,6 +176,57 @@ TEST_F(ConcurrencyTest, ConcurrentCorrectionsOfOneLineNeverExceedIt)
     EXPECT_EQ(whole(QStringLiteral("select count(*) - count(distinct num) from vtl_sales_mast where typ in (0, 1)")), 0);
     EXPECT_EQ(text(QStringLiteral("select quantity_rem from vtl_del_det where id = :I"), {{"I", item}}),
               QStringLiteral("20.000"));
+    EXPECT_EQ(inconsistencies(*setup), QStringList());
+}
+
+// A deadlock whose victim is the routine: it rolls back, tries again once the other
+// transaction is gone, and stores its line exactly once.
+TEST_F(ConcurrencyTest, ARoutineChosenAsDeadlockVictimTriesAgain)
+{
+    setup->exec(QStringLiteral("set @user := 0"));
+    setup->exec(QStringLiteral("insert into vtl_items (name) values ('contended')"));
+    const qlonglong item = qlonglong(setup->lastInsertId());
+    setup->exec(QStringLiteral("call vtl_del_new(:I, 10, 2, 0, 2, 50, 3, '0000-00-00', '', '', 20, 0, curdate(),"
+                               " '0000-00-00', 0, 0, @result)"),
+                {{"I", item}});
+    const qlonglong batch = whole(QStringLiteral("select max(pkey) from vtl_del_det where id = :I"), {{"I", item}});
+    setup->exec(QStringLiteral("call vtl_sales(:I, 1, 3, 0, 20, 0, 0, 1, @result)"), {{"I", item}});
+    const qlonglong document = whole(QStringLiteral("select @result"));
+    const qlonglong deadlocks = whole(QStringLiteral("select variable_value from information_schema.global_status"
+                                                     " where variable_name = 'innodb_deadlocks'"));
+
+    // The other transaction is the heavier one (200 rows written), so the server rolls back
+    // the routine. It holds the batch, then asks for the header the routine holds.
+    auto other = database.connect();
+    other->exec(QStringLiteral("start transaction"));
+    other->exec(QStringLiteral("insert into vtl_expenses (dat) select curdate() from seq_1_to_200"));
+    other->exec(QStringLiteral("select pkey from vtl_del_det where pkey = :B for update"), {{"B", batch}});
+    QString failure;
+    std::thread seller([&] {
+        try {
+            auto connection = database.connect();
+            connection->exec(QStringLiteral("set @user := 0"));
+            connection->exec(QStringLiteral("call vtl_sales(:I, 1, 3, 0, 20, 0, 0, :N, @result)"),
+                             {{"I", item}, {"N", document}});
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_NO_THROW(other->exec(QStringLiteral("select num from vtl_sales_mast where num = :N and typ = 0 for update"),
+                                {{"N", document}}));
+    other->exec(QStringLiteral("rollback"));
+    seller.join();
+
+    EXPECT_EQ(failure, QString());
+    EXPECT_GT(whole(QStringLiteral("select variable_value from information_schema.global_status"
+                                   " where variable_name = 'innodb_deadlocks'")),
+              deadlocks);
+    EXPECT_EQ(text(QStringLiteral("select group_concat(quantity) from vtl_sales_det where num = :N and typ = 0"),
+                   {{"N", document}}),
+              QStringLiteral("1.000,1.000"));
+    EXPECT_EQ(text(QStringLiteral("select quantity_rem from vtl_del_det where pkey = :B"), {{"B", batch}}),
+              QStringLiteral("8.000"));
     EXPECT_EQ(inconsistencies(*setup), QStringList());
 }
 
