@@ -8,6 +8,7 @@ target_sources(vtlcommon PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/inifile.h ${CMAKE_CURRENT_LIST_DIR}/inifile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/options.h ${CMAKE_CURRENT_LIST_DIR}/options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/process.h ${CMAKE_CURRENT_LIST_DIR}/process.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/siteaddresses.h ${CMAKE_CURRENT_LIST_DIR}/siteaddresses.cpp
   ${CMAKE_CURRENT_LIST_DIR}/translatable.h
   ${CMAKE_CURRENT_LIST_DIR}/translation.h ${CMAKE_CURRENT_LIST_DIR}/translation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/version.h ${CMAKE_CURRENT_LIST_DIR}/version.cpp)
@@ -23,3 +24,7 @@ set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/cipher.cpp PROPERTIES
 # Deliverables without a version resource of their own (test binaries) report the default.
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/version.cpp PROPERTIES
   COMPILE_DEFINITIONS "VTL_DEFAULT_FILE_VERSION=\"${VTL_FILE_VERSION}\"")
+
+# The maker's sites reach only their own source.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/siteaddresses.cpp PROPERTIES
+  COMPILE_DEFINITIONS "VTL_HELP_BASE=\"${VTL_HELP_BASE}\";VTL_SUPPORT_HOST=\"${VTL_SUPPORT_HOST}\";VTL_MAKER_URL=\"${VTL_MAKER_URL}\"")

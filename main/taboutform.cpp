@@ -2,7 +2,7 @@
 
 #include "common/seams/desktop.h"
 #include "common/version.h"
-#include "main/siteaddresses.h"
+#include "common/siteaddresses.h"
 
 #include <QIcon>
 #include <QMouseEvent>
@@ -18,7 +18,7 @@ TAboutForm::TAboutForm(QWidget *parent)
     // component names, so a translation never replaces them.
     auto *version = new QLabel(vtl::getversionstring(), this);
     textLayout->insertWidget(1, version);
-    auto *address = new QLabel(makerurl(), Label3);
+    auto *address = new QLabel(vtl::makerurl(), Label3);
     address->setStyleSheet("color: #0000ff; text-decoration: underline;");
     addressLayout->addWidget(address);
     Label3->installEventFilter(this);
@@ -37,7 +37,7 @@ bool TAboutForm::eventFilter(QObject *watched, QEvent *event)
 
 void TAboutForm::Label3Click()
 {
-    vtl::openUrl(QUrl(makerurl()));
+    vtl::openUrl(QUrl(vtl::makerurl()));
 }
 
 } // namespace vantorel

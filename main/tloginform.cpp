@@ -1,7 +1,6 @@
 #include "main/tloginform.h"
 
-#include "common/dialogs/helppage.h"
-#include "common/seams/desktop.h"
+#include "main/siteaddresses.h"
 #include "common/seams/dialogrunner.h"
 #include "common/widgets/dbgrid.h"
 #include "common/seams/guarded.h"
@@ -200,7 +199,7 @@ bool TLoginForm::eventFilter(QObject *watched, QEvent *event)
 
 void TLoginForm::HelpClick()
 {
-    vtl::openUrl(vtl::helpurl(lang, "login.html"));
+    openhelp("login.html");
 }
 
 } // namespace vantorel

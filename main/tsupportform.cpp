@@ -2,7 +2,7 @@
 
 #include "common/seams/guarded.h"
 #include "main/formpost.h"
-#include "main/siteaddresses.h"
+#include "common/siteaddresses.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -22,7 +22,7 @@ struct WaitCursor
 
 TSupportForm::TSupportForm(QWidget *parent)
     : QDialog(parent)
-    , supportaddress(supporturl())
+    , supportaddress(vtl::supporturl())
 {
     setupUi(this);
     setWindowState(windowState() | Qt::WindowMaximized);

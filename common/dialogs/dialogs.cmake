@@ -1,5 +1,4 @@
 target_sources(vtlcommon PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/helppage.h ${CMAKE_CURRENT_LIST_DIR}/helppage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tsearchform.h ${CMAKE_CURRENT_LIST_DIR}/tsearchform.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tsearchform.ui
   ${CMAKE_CURRENT_LIST_DIR}/tdokumentiform.h ${CMAKE_CURRENT_LIST_DIR}/tdokumentiform.cpp

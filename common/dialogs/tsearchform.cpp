@@ -1,6 +1,6 @@
 #include "common/dialogs/tsearchform.h"
 
-#include "common/dialogs/helppage.h"
+#include "common/siteaddresses.h"
 #include "common/seams/desktop.h"
 #include "common/seams/dialogrunner.h"
 #include "common/seams/guarded.h"

@@ -2,7 +2,7 @@
 
 #include "common/cipher.h"
 #include "common/commandline.h"
-#include "common/dialogs/helppage.h"
+#include "common/siteaddresses.h"
 #include "common/options.h"
 #include "common/process.h"
 #include "common/seams/desktop.h"

@@ -1,5 +1,5 @@
 #include "main/forms.h"
-#include "main/siteaddresses.h"
+#include "common/siteaddresses.h"
 #include "main/taboutform.h"
 #include "main/tcompanyform.h"
 #include "main/tconnectionform.h"
@@ -24,7 +24,7 @@ TEST_F(ProgramTest, AboutOpensTheMakersSiteAndHelpButtonsTheirPages)
     });
     MainForm->AboutMenu->trigger();
     ASSERT_EQ(desktop.opened.size(), 1);
-    EXPECT_EQ(desktop.opened[0], QUrl(makerurl()));
+    EXPECT_EQ(desktop.opened[0], QUrl(vtl::makerurl()));
     EXPECT_FALSE(AboutForm->Label4->text().isEmpty());
 }
 
@@ -42,7 +42,7 @@ TEST_F(ProgramTest, HelpButtonsOpenTheirPageInTheConfiguredLanguage)
         dialogs.answer([&](QDialog &) { vtl::test::click(button()); });
         item->trigger();
         ASSERT_FALSE(desktop.opened.isEmpty());
-        EXPECT_EQ(desktop.opened.takeLast(), QUrl(helpbase() + "/help/bg/" + page));
+        EXPECT_EQ(desktop.opened.takeLast(), QUrl(vtl::helpbase() + "/help/bg/" + page));
     }
     EXPECT_TRUE(messages.messages.isEmpty());
 }
