@@ -8,6 +8,7 @@ target_sources(vtlcommon PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/inifile.h ${CMAKE_CURRENT_LIST_DIR}/inifile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/options.h ${CMAKE_CURRENT_LIST_DIR}/options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/process.h ${CMAKE_CURRENT_LIST_DIR}/process.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/proforma.h ${CMAKE_CURRENT_LIST_DIR}/proforma.cpp
   ${CMAKE_CURRENT_LIST_DIR}/siteaddresses.h ${CMAKE_CURRENT_LIST_DIR}/siteaddresses.cpp
   ${CMAKE_CURRENT_LIST_DIR}/translatable.h
   ${CMAKE_CURRENT_LIST_DIR}/translation.h ${CMAKE_CURRENT_LIST_DIR}/translation.cpp

@@ -1,5 +1,6 @@
 #include "common/dialogs/tdokumentiform.h"
 
+#include "common/proforma.h"
 #include "common/siteaddresses.h"
 #include "common/seams/desktop.h"
 #include "common/seams/dialogrunner.h"
@@ -51,12 +52,6 @@ QString documentsStatement(TDokumentiForm::Module module)
             .arg(QStringLiteral("vtl_protocol_mast"), QStringLiteral("vtl_type_protocol"), QString());
     }
     return {};
-}
-
-// The proforma tables are column-for-column twins of the sales tables.
-QString toProforma(QString statement)
-{
-    return statement.replace(QStringLiteral("vtl_sales_"), QStringLiteral("vtl_prof_"), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -175,9 +170,9 @@ void TDokumentiForm::showEvent(QShowEvent *event)
 void TDokumentiForm::FormShow()
 {
     if (listsProforma()) {
-        SQLQuery1.setSql(toProforma(SQLQuery1.sql()));
+        SQLQuery1.setSql(vtl::proformaTables(SQLQuery1.sql()));
         if (DBGrid2)
-            SQLQuery2.setSql(toProforma(SQLQuery2.sql()));
+            SQLQuery2.setSql(vtl::proformaTables(SQLQuery2.sql()));
     }
     Tag = 0;
     filter1->setFocus(Qt::OtherFocusReason);

@@ -41,11 +41,6 @@ qint64 prefixedReportId(int digit, qint64 type)
     return (QString::number(digit) + QString::number(type)).toLongLong();
 }
 
-QString proformaTables(QString statement)
-{
-    return statement.replace(QStringLiteral("vtl_sales_"), QStringLiteral("vtl_prof_"), Qt::CaseInsensitive);
-}
-
 void layOutRow(const QList<RowItem> &row)
 {
     for (qsizetype i = 0; i + 1 < row.size(); ++i) {

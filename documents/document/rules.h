@@ -22,9 +22,6 @@ bool isPrinted(const QVariant &tim);
 /// A report id written as a digit followed by the document type: (4, 2) gives 42.
 qint64 prefixedReportId(int digit, qint64 type);
 
-/// The statement on the proforma tables: every "vtl_sales_", in any case, becomes "vtl_prof_".
-QString proformaTables(QString statement);
-
 /// One control of a header-box row and the gap before it.
 struct RowItem
 {

@@ -2,6 +2,7 @@
 
 #include "common/cipher.h"
 #include "common/commandline.h"
+#include "common/proforma.h"
 #include "common/siteaddresses.h"
 #include "common/options.h"
 #include "common/process.h"
@@ -122,7 +123,7 @@ QString TMainForm::option(QChar shortName, const QString &longName) const
 
 QString TMainForm::headerTable() const
 {
-    return m_proforma ? proformaTables(m_definition.headerTable) : m_definition.headerTable;
+    return m_proforma ? vtl::proformaTables(m_definition.headerTable) : m_definition.headerTable;
 }
 
 void TMainForm::startProformaMode()
@@ -130,10 +131,10 @@ void TMainForm::startProformaMode()
     m_proforma = true;
     setWindowTitle(QStringLiteral("Proforma ") + windowTitle());
     for (vtl::db::Query *query : {&SQLQuery1, &SQLQuery2}) {
-        query->setSql(proformaTables(query->sql()));
-        query->setInsertSql(proformaTables(query->insertSql()));
-        query->setUpdateSql(proformaTables(query->updateSql()));
-        query->setDeleteSql(proformaTables(query->deleteSql()));
+        query->setSql(vtl::proformaTables(query->sql()));
+        query->setInsertSql(vtl::proformaTables(query->insertSql()));
+        query->setUpdateSql(vtl::proformaTables(query->updateSql()));
+        query->setDeleteSql(vtl::proformaTables(query->deleteSql()));
     }
 }
 

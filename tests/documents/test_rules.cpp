@@ -1,3 +1,4 @@
+#include "common/proforma.h"
 #include "documents/document/rules.h"
 
 #include <QLabel>
@@ -55,7 +56,7 @@ TEST(ReportId, DigitBeforeTheType)
 
 TEST(ProformaTables, EveryOccurrenceInAnyCase)
 {
-    EXPECT_EQ(document::proformaTables(QStringLiteral("select VTL_SALES_MAST.num from vtl_sales_mast, Vtl_Sales_det "
+    EXPECT_EQ(vtl::proformaTables(QStringLiteral("select VTL_SALES_MAST.num from vtl_sales_mast, Vtl_Sales_det "
                                                       "where vtl_salesfix=1")),
               QStringLiteral("select vtl_prof_MAST.num from vtl_prof_mast, vtl_prof_det where vtl_salesfix=1"));
 }
