@@ -47,10 +47,26 @@ void startDetached(const QString &commandLine)
     QStringList arguments = splitCommandLine(commandLine);
     if (arguments.isEmpty())
         throw std::runtime_error("Cannot start an empty command line");
+    const QString program = arguments.takeFirst();
+    startDetached(program, arguments);
+}
+
+void startDetached(const QString &program, const QStringList &arguments, const QMap<QString, QString> &environment)
+{
+    if (activeRecorder) {
+        activeRecorder->recorded.append((QStringList{program} + arguments).join(u' '));
+        return;
+    }
     QProcess process;
-    process.setProgram(resolved(arguments.takeFirst()));
+    process.setProgram(resolved(program));
     process.setArguments(arguments);
     process.setWorkingDirectory(QDir::currentPath());
+    if (!environment.isEmpty()) {
+        QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
+        for (auto it = environment.begin(); it != environment.end(); ++it)
+            inherited.insert(it.key(), it.value());
+        process.setProcessEnvironment(inherited);
+    }
     if (!process.startDetached())
         throw std::runtime_error(QStringLiteral("Cannot start %1: %2")
                                      .arg(process.program(), process.errorString())

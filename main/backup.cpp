@@ -18,34 +18,8 @@ namespace {
 const char *const dumpTool = "mysqldump";
 const char *const backupFolder = "backup";
 // The dump tool reads the password of its connection from here, so that it never
-// stands on a command line.
+// stands on a command line; only the dump's own process gets it.
 const char *const passwordVariable = "MYSQL_PWD";
-
-// Sets an environment variable of this process while it lives; processes started
-// meanwhile inherit it. The previous state comes back afterwards.
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char *name, const QString &value)
-        : name(name), wasSet(qEnvironmentVariableIsSet(name)), previous(qgetenv(name))
-    {
-        qputenv(name, value.toUtf8());
-    }
-    ~ScopedVariable()
-    {
-        if (wasSet)
-            qputenv(name, previous);
-        else
-            qunsetenv(name);
-    }
-    ScopedVariable(const ScopedVariable &) = delete;
-    ScopedVariable &operator=(const ScopedVariable &) = delete;
-
-private:
-    const char *name;
-    bool wasSet;
-    QByteArray previous;
-};
 
 } // namespace
 
@@ -70,19 +44,6 @@ QStringList backuparguments(const vtl::db::ConnectionSettings &settings, const Q
             "--result-file=" + resultFile};
 }
 
-QString quotedcommandline(const QString &program, const QStringList &arguments)
-{
-    QStringList line{program};
-    for (const QString &argument : arguments) {
-        if (argument.contains('"'))
-            throw std::runtime_error(
-                QStringLiteral("%1 cannot be started with a double quote in %2").arg(program, argument).toStdString());
-        const bool quote = argument.isEmpty() || argument.contains(' ') || argument.contains('\t');
-        line.append(quote ? '"' + argument + '"' : argument);
-    }
-    return line.join(' ');
-}
-
 void backupdatabase(QWidget *parent)
 {
     vtl::guarded(parent, [parent] {
@@ -105,9 +66,8 @@ void backupdatabase(QWidget *parent)
             return;
 
         const vtl::db::ConnectionSettings &settings = LoginForm->MySQL51->settings();
-        const QString line = quotedcommandline(dumpTool, backuparguments(settings, QDir::current().absoluteFilePath(chosen)));
-        const ScopedVariable password(passwordVariable, settings.password);
-        vtl::startDetached(line);
+        vtl::startDetached(dumpTool, backuparguments(settings, QDir::current().absoluteFilePath(chosen)),
+                           {{passwordVariable, settings.password}});
     });
 }
 

@@ -19,9 +19,4 @@ QString backupfilename(const QDate &day);
 /// The dump tool's arguments for a connection, in order; the password is not among them.
 QStringList backuparguments(const vtl::db::ConnectionSettings &settings, const QString &resultFile);
 
-/// The start line of `program` with `arguments`: an argument holding a blank or tab, or an
-/// empty one, is put in double quotes. Throws std::runtime_error for an argument holding
-/// a double quote, which no start line can carry.
-QString quotedcommandline(const QString &program, const QStringList &arguments);
-
 } // namespace vantorel

@@ -66,9 +66,6 @@ TEST(BackupRules, ProposedNameAndArgumentOrder)
               QStringList({"--host=db.example", "--default-character-set=utf8", "--skip-add-drop-table",
                            "--insert-ignore", "--loose-skip-secure-auth", "--user=clerk", "--port=3310", "-R", "vtl",
                            "--result-file=/b/x.sql"}));
-    EXPECT_EQ(quotedcommandline("mysqldump", {"-R", "--result-file=/my backups/x.sql", ""}),
-              "mysqldump -R \"--result-file=/my backups/x.sql\" \"\"");
-    EXPECT_THROW(quotedcommandline("mysqldump", {"--result-file=/a\" --x=\"b.sql"}), std::runtime_error);
 }
 
 TEST_F(BackupTest, NonAdministratorGetsTheMessageAndNoDialog)

@@ -59,6 +59,16 @@ TEST_F(ProcessStart, StartsTheProgramOfTheCurrentFolderWithItsArguments)
                                                                          "[two words]\n[-o]\n[3307]\n");
 }
 
+TEST_F(ProcessStart, AnArgumentListPassesUnchangedAndTheExtraVariableReachesOnlyThatProcess)
+{
+    qunsetenv("VTL_PROBE_SECRET");
+    writeProgram("probe", "#!/bin/sh\n{ echo \"$VTL_PROBE_SECRET\"; for a in \"$@\"; do echo \"[$a]\"; done; } > out.tmp\n"
+                          "mv out.tmp out.txt\n");
+    vtl::startDetached("probe", {"--result-file=/my backups/a\" b.sql", ""}, {{"VTL_PROBE_SECRET", "s3 cret"}});
+    EXPECT_EQ(waitForOutput(), "s3 cret\n[--result-file=/my backups/a\" b.sql]\n[]\n");
+    EXPECT_FALSE(qEnvironmentVariableIsSet("VTL_PROBE_SECRET"));
+}
+
 TEST_F(ProcessStart, ARefusedStartThrowsTheSystemsMessage)
 {
     writeProgram("plain", "not a program", false);
