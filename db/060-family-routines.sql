@@ -123,8 +123,9 @@ BEGIN
   REPEAT
     BEGIN
       DECLARE v_num BIGINT DEFAULT p_num;
-      DECLARE v_series, v_rows, v_item, v_vat_per INT;
+      DECLARE v_series, v_rows, v_item INT;
       DECLARE v_num_c, v_batch, v_cor_key BIGINT;
+      DECLARE v_vat_per DECIMAL(5,2);
       DECLARE v_header BOOL DEFAULT FALSE;
       DECLARE v_quantity DECIMAL(12,3) DEFAULT -ABS(IFNULL(p_quantity, 0));
       DECLARE v_line_quantity, v_other, v_open DECIMAL(12,3);
