@@ -18,12 +18,8 @@ struct InstallRun
 /// A script of scripts/ as a real process, pointed at a database by its environment.
 InstallRun runScript(const QString &script, const vtl::db::ConnectionSettings &settings, const QStringList &arguments)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VTL_DB_HOST"), settings.host);
-    env.insert(QStringLiteral("VTL_DB_PORT"), QString::number(settings.port));
-    env.insert(QStringLiteral("VTL_DB_USER"), settings.user);
-    env.insert(QStringLiteral("VTL_DB_PASS"), settings.password);
-    env.insert(QStringLiteral("VTL_DB_NAME"), settings.database);
+    // The script must find the password itself, not in an inherited MYSQL_PWD.
+    QProcessEnvironment env = vtl::test::clientEnvironment(settings);
     env.remove(QStringLiteral("MYSQL_PWD"));
     QProcess process;
     process.setProcessEnvironment(env);

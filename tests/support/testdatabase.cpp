@@ -52,6 +52,8 @@ void run(const QString &program, const QStringList &arguments, const QProcessEnv
                                      .toStdString());
 }
 
+} // namespace
+
 QProcessEnvironment clientEnvironment(const ConnectionSettings &settings)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -63,8 +65,6 @@ QProcessEnvironment clientEnvironment(const ConnectionSettings &settings)
     env.insert(QStringLiteral("MYSQL_PWD"), settings.password);
     return env;
 }
-
-} // namespace
 
 ConnectionSettings serverSettings(const QString &database)
 {

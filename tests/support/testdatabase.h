@@ -1,6 +1,7 @@
 #pragma once
 #include "common/db/connection.h"
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <memory>
 
@@ -13,6 +14,10 @@ using vtl::db::ConnectionSettings;
 /// VTL_DB_PASS, defaulting to the local development server of scripts/db-server
 /// (127.0.0.1:3307, root, the password in var/db-password).
 ConnectionSettings serverSettings(const QString &database = {});
+
+/// The environment for the scripts of scripts/ (VTL_DB_*) and the mariadb client
+/// (MYSQL_PWD) pointed at a database.
+QProcessEnvironment clientEnvironment(const ConnectionSettings &settings);
 
 /// The preamble every program sends after connecting.
 void programPreamble(Connection &connection);
