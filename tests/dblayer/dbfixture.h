@@ -18,6 +18,16 @@ protected:
 };
 
 #include <ostream>
+#include <string>
+
+// Names a case of a parameter table after its label, blanks made underscores.
+inline auto caseLabel = [](const auto &info) {
+    std::string name = info.param.label;
+    for (char &ch : name)
+        if (ch == ' ')
+            ch = '_';
+    return name;
+};
 
 inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
 inline void PrintTo(const QVariant &value, std::ostream *out)

@@ -60,14 +60,7 @@ const TextCase textCases[] = {
     {"empty", ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Texts, TextBinding, ::testing::ValuesIn(textCases),
-                         [](const auto &info) {
-                             std::string name = info.param.label;
-                             for (char &ch : name)
-                                 if (ch == ' ')
-                                     ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Texts, TextBinding, ::testing::ValuesIn(textCases), caseLabel);
 
 struct ValueCase
 {
@@ -113,14 +106,7 @@ const ValueCase valueCases[] = {
     {"text number stays text", QString("5"), "5", "varchar"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Values, ValueBinding, ::testing::ValuesIn(valueCases),
-                         [](const auto &info) {
-                             std::string name = info.param.label;
-                             for (char &ch : name)
-                                 if (ch == ' ')
-                                     ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Values, ValueBinding, ::testing::ValuesIn(valueCases), caseLabel);
 
 TEST_F(DbTest, RepeatedParametersTakeOneValueEverywhere)
 {

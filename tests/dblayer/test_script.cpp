@@ -39,14 +39,7 @@ const ScriptCase splitCases[] = {
     {"only comments and blanks", ";", " ; -- nothing\n ; /* none */ ;", {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ScriptSplit, ::testing::ValuesIn(splitCases),
-                         [](const auto &info) {
-                             std::string name = info.param.label;
-                             for (char &ch : name)
-                                 if (ch == ' ')
-                                     ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, ScriptSplit, ::testing::ValuesIn(splitCases), caseLabel);
 
 struct RunCase
 {
