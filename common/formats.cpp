@@ -1,6 +1,6 @@
 #include "common/formats.h"
 
-#include "common/widgets/displayformat.h"
+#include "common/numberformat.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -26,7 +26,7 @@ FormatSettings &current()
 
 } // namespace
 
-void setformats(bool thousandsSeparator)
+void setFormats(bool thousandsSeparator)
 {
     current() = {QStringLiteral("yyyy-MM-dd"), '.', thousandsSeparator ? QChar(',') : QChar()};
     QLocale locale = QLocale::c();
@@ -51,7 +51,7 @@ double number(const QString &text)
     return isNumber && std::isfinite(value) ? value : 0;
 }
 
-QString numbertext(double value)
+QString numberText(double value)
 {
     return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }
@@ -60,7 +60,7 @@ double roundto(double value)
 {
     if (!std::isfinite(value))
         return value;
-    QString text = numbertext(value);
+    QString text = numberText(value);
     const qsizetype point = text.indexOf('.');
     if (point < 0 || text.size() - point - 1 <= 2)
         return value;
@@ -92,9 +92,9 @@ QString formatfloat(double value, const QString &format)
     if (fixed.hasMatch()) {
         const int decimals = fixed.captured(1).toInt();
         const QString pattern = decimals ? "0." + QString(decimals, '0') : QStringLiteral("0");
-        return widgets::formatNumber(numbertext(value), pattern);
+        return formatNumber(numberText(value), pattern);
     }
-    return widgets::formatNumber(numbertext(value), format);
+    return formatNumber(numberText(value), format);
 }
 
 } // namespace vtl

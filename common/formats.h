@@ -16,7 +16,7 @@ struct FormatSettings
 /// Sets the suite's formats: dates "yyyy-MM-dd", "." as decimal separator and, when asked,
 /// "," as thousands separator; also the default QLocale that Qt's own widgets use.
 /// Until a program calls it, the system's formats apply.
-void setformats(bool thousandsSeparator = true);
+void setFormats(bool thousandsSeparator = true);
 
 FormatSettings formatsettings();
 
@@ -28,14 +28,14 @@ QString formatdate(const QDate &date);
 double number(const QString &text);
 
 /// The shortest decimal text of a number, in fixed notation with "." ("12.5", "3").
-QString numbertext(double value);
+QString numberText(double value);
 
 /// Rounds to two decimals, halves to even, on the number's shortest decimal text, so that
 /// 2.675 (stored as 2.67499999...) counts as the half it reads as: 2.68; 2.665 gives 2.66.
 double roundto(double value);
 
 /// A number through a display format: "0.00", "0.000", "0.0", "-0.000", "#,###,##0.00"
-/// (see vtl::widgets::formatNumber) or a printf-style "%.Nf" (N decimals, no grouping).
+/// (see vtl::formatNumber) or a printf-style "%.Nf" (N decimals, no grouping).
 QString formatfloat(double value, const QString &format);
 
 } // namespace vtl

@@ -111,6 +111,12 @@ bool parseBool(const QString &text)
     return number != 0;
 }
 
+namespace {
+const char generalSection[] = "GENERAL";
+const char languageKey[] = "language";
+const char defaultLanguage[] = "en";
+} // namespace
+
 bool createDefaultConfig(const QString &fileName)
 {
     if (QFile::exists(fileName))
@@ -120,9 +126,19 @@ bool createDefaultConfig(const QString &fileName)
     for (const auto &[key, value] : {std::pair{"IP", "127.0.0.1"}, {"port", "3307"}, {"user", "root"},
                                      {"pass", ""}, {"database", "vtl"}})
         ini.SetValue("SERVER", key, value);
-    ini.SetValue("GENERAL", "language", "en");
+    ini.SetValue(generalSection, languageKey, defaultLanguage);
     save(fileName, ini);
     return true;
+}
+
+QString configuredLanguage()
+{
+    return IniFile(QString::fromLatin1(configFileName)).read(generalSection, languageKey, defaultLanguage);
+}
+
+void storeLanguage(const QString &language)
+{
+    IniFile(QString::fromLatin1(configFileName)).write(generalSection, languageKey, language);
 }
 
 QString moveConnectionValue(const IniFile &config, const QString &plainKey, const QString &defaultValue)

@@ -39,6 +39,12 @@ bool parseBool(const QString &text);
 /// it wrote one.
 bool createDefaultConfig(const QString &fileName = configFileName);
 
+/// The configured language: config.ini [GENERAL] `language` in the current folder, "en"
+/// when the key (or the file) is missing.
+QString configuredLanguage();
+/// Stores the language as config.ini [GENERAL] `language`.
+void storeLanguage(const QString &language);
+
 /// The move of a plain connection value of [SERVER] (IP, USER, PASS): the plain key is
 /// read with its default; a non-empty value is returned, stored enciphered in "e" + key
 /// and the plain key blanked; an empty one gives the deciphered "e" + key instead.

@@ -17,7 +17,7 @@ QString makerurl()
     return QStringLiteral(VTL_MAKER_URL);
 }
 
-QUrl helpurl(const QString &language, const QString &page)
+QUrl helpUrl(const QString &language, const QString &page)
 {
     return QUrl(helpbase() + "/help/" + language + "/" + page);
 }

@@ -15,7 +15,7 @@ QString supporthost();
 QString makerurl();
 
 /// The help page of a window: help base + "/help/" + language + "/" + page, e.g. "search.html".
-QUrl helpurl(const QString &language, const QString &page);
+QUrl helpUrl(const QString &language, const QString &page);
 /// The support service's address.
 QUrl supporturl();
 

@@ -10,7 +10,7 @@
 
 namespace vantorel {
 
-QByteArray formbody(const FormFields &fields)
+QByteArray formBody(const FormFields &fields)
 {
     QByteArrayList pairs;
     for (const auto &[name, value] : fields)
@@ -18,13 +18,13 @@ QByteArray formbody(const FormFields &fields)
     return pairs.join('&');
 }
 
-QByteArray postform(const QUrl &url, const FormFields &fields, int timeoutMs)
+QByteArray postForm(const QUrl &url, const FormFields &fields, int timeoutMs)
 {
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply *reply = manager.post(request, formbody(fields));
+    QNetworkReply *reply = manager.post(request, formBody(fields));
 
     QEventLoop loop;
     QTimer timer;

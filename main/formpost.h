@@ -12,12 +12,12 @@ using FormFields = QList<QPair<QString, QString>>;
 
 /// The body of an application/x-www-form-urlencoded request: name=value pairs joined
 /// by "&", each value percent-encoded as UTF-8.
-QByteArray formbody(const FormFields &fields);
+QByteArray formBody(const FormFields &fields);
 
 /// Posts `fields` to `url` and waits for the answer without taking user input meanwhile
 /// (the window still repaints). Redirects are not followed. Returns the answer's body
 /// whatever its HTTP status; throws std::runtime_error with the error's text when no
 /// answer comes (refused, name not resolved, no answer within `timeoutMs`).
-QByteArray postform(const QUrl &url, const FormFields &fields, int timeoutMs);
+QByteArray postForm(const QUrl &url, const FormFields &fields, int timeoutMs);
 
 } // namespace vantorel

@@ -11,7 +11,7 @@ namespace vantorel {
 
 void changelanguage(const QString &language, QComboBox *chooser)
 {
-    vtl::IniFile(vtl::configFileName).write("GENERAL", "language", language);
+    vtl::storeLanguage(language);
     lang = language;
     const int chosen = chooser->currentIndex();
     vtl::loadtranslation(language);

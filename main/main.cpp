@@ -10,6 +10,6 @@ int main(int argc, char **argv)
     vantorel::startup(QCoreApplication::applicationDirPath());
     vantorel::LoginForm->show();
     const int result = app.exec();
-    vantorel::destroyforms();
+    vantorel::destroyForms();
     return result;
 }

@@ -8,7 +8,7 @@ namespace vantorel {
 
 void openhelp(const QString &page)
 {
-    vtl::openUrl(vtl::helpurl(lang, page));
+    vtl::openUrl(vtl::helpUrl(lang, page));
 }
 
 } // namespace vantorel

@@ -32,7 +32,7 @@ void destroy(Form *&form)
 
 void startup(const QString &programFolder)
 {
-    vtl::setformats();
+    vtl::setFormats();
     QDir::setCurrent(programFolder);
     vtl::guarded(nullptr, [] { vtl::createDefaultConfig(); });
 
@@ -44,14 +44,14 @@ void startup(const QString &programFolder)
     ConnectionForm = new TConnectionForm;
     OptionsForm = new TOptionsForm;
 
-    vtl::guarded(nullptr, [] { lang = vtl::IniFile(vtl::configFileName).read("GENERAL", "language", "en"); });
+    vtl::guarded(nullptr, [] { lang = vtl::configuredLanguage(); });
     vtl::loadtranslation(lang);
 
     SupportForm = new TSupportForm;
     WizardForm = new TWizardForm;
 }
 
-void destroyforms()
+void destroyForms()
 {
     destroy(WizardForm);
     destroy(SupportForm);

@@ -10,6 +10,6 @@ namespace vantorel {
 void startup(const QString &programFolder);
 
 /// Deletes the windows that startup() created, the login window last.
-void destroyforms();
+void destroyForms();
 
 } // namespace vantorel

@@ -127,7 +127,7 @@ void TMainForm::FormShow()
     setWindowTitle(windowTitle() + ' ' + vtl::getversionstring());
     vtl::guarded(this, [this] {
         TransMenu();
-        registerrights();
+        registerRights();
         firstshow = true;
         grafika->open();
         grafika->setVisible(vtl::IniFile(vtl::configFileName).read("OPTIONS", "monthly", "1") != QLatin1String("0"));
@@ -148,7 +148,7 @@ QList<QAction *> TMainForm::menuItems() const
     return items;
 }
 
-void TMainForm::registerrights()
+void TMainForm::registerRights()
 {
     if (userid != 0) {
         vtl::db::Connection &db = *LoginForm->MySQL51;
@@ -190,7 +190,7 @@ void TMainForm::registerrights()
     AboutMenu->setEnabled(true);
 }
 
-void TMainForm::clearbuilt(QMenu *menu)
+void TMainForm::clearBuilt(QMenu *menu)
 {
     // The first item, a hidden separator, stays.
     const QList<QAction *> items = menu->actions();
@@ -204,8 +204,8 @@ void TMainForm::clearbuilt(QMenu *menu)
 
 void TMainForm::TransMenu()
 {
-    clearbuilt(Nomenklaturipopup);
-    clearbuilt(SpravkiPopup);
+    clearBuilt(Nomenklaturipopup);
+    clearBuilt(SpravkiPopup);
     const QString name = namecolumn();
 
     SQLQuery1.setSql("select id," + name + " as name from vtl_listdesk where activated=1 order by name");

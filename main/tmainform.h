@@ -41,7 +41,7 @@ private:
     void FormShow();
     void FormResize();
     void FormClose();
-    void registerrights();
+    void registerRights();
 
     void SkladovaMenuClick();
     void KorsklClick();
@@ -70,7 +70,7 @@ private:
     /// Makes the toolbar button of `button` drop down `menu` (below from its arrow, at
     /// the mouse from a click, and from a right click when `rightClick` is set).
     void dropdown(QAction *button, QMenu *menu, bool rightClick);
-    void clearbuilt(QMenu *menu);
+    void clearBuilt(QMenu *menu);
 
     /// "-d ... -o port" of the program's open connection, values enciphered afresh.
     QString connectionargs() const;

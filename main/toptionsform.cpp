@@ -44,7 +44,7 @@ void TOptionsForm::FormCreate()
 // Read again at every showing: the wizard may have changed the language meanwhile.
 void TOptionsForm::showlanguage()
 {
-    Language->setCurrentIndex(vtl::IniFile(vtl::configFileName).read("GENERAL", "language", "en") == "en" ? 0 : 1);
+    Language->setCurrentIndex(vtl::configuredLanguage() == "en" ? 0 : 1);
 }
 
 void TOptionsForm::showEvent(QShowEvent *event)

@@ -51,7 +51,7 @@ void TSupportForm::SendBtnClick()
         QByteArray answer;
         {
             const WaitCursor wait;
-            answer = postform(supportaddress, fields, timeout);
+            answer = postForm(supportaddress, fields, timeout);
         }
         ChatMemo->setPlainText(QString::fromUtf8(answer));
     });

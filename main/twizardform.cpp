@@ -51,8 +51,7 @@ void TWizardForm::FormShow()
 {
     PageControl1->setCurrentWidget(TabSheet1);
     vtl::guarded(this, [this] {
-        const QString language = vtl::IniFile(vtl::configFileName).read("GENERAL", "language", "en");
-        Language->setCurrentIndex(language == "en" ? 0 : 1);
+        Language->setCurrentIndex(vtl::configuredLanguage() == "en" ? 0 : 1);
     });
 }
 

@@ -15,7 +15,7 @@ struct DBGridColumn
     /// Result column of the grid's query (any case); an unknown name shows nothing.
     QString field = {};
     int width = 64;
-    /// See formatNumber(): "0.00", "0.000", "-0.000", "#,###,##0.00"; empty: as read.
+    /// See vtl::formatNumber(): "0.00", "0.000", "-0.000", "#,###,##0.00"; empty: as read.
     QString displayFormat = {};
     bool readOnly = false;
     bool visible = true;

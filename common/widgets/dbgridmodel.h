@@ -1,13 +1,10 @@
 #pragma once
+#include "common/db/query.h"
 #include "common/widgets/dbgridcolumn.h"
 
 #include <QAbstractTableModel>
 #include <QList>
 #include <QPointer>
-
-namespace vtl::db {
-class Query;
-}
 
 namespace vtl::widgets {
 

@@ -13,7 +13,7 @@ double NumberEdit::value() const
 
 void NumberEdit::setValue(double value)
 {
-    setText(vtl::numbertext(value));
+    setText(vtl::numberText(value));
 }
 
 } // namespace vtl::widgets

@@ -396,7 +396,7 @@ void TMainForm::Preview()
 
 void TMainForm::helpClick()
 {
-    vtl::openUrl(vtl::helpurl(lang, m_definition.helpPage));
+    vtl::openUrl(vtl::helpUrl(lang, m_definition.helpPage));
 }
 
 QList<DBGridColumn> TMainForm::summaryColumns() const

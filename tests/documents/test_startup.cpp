@@ -4,7 +4,7 @@
 #include "common/commandline.h"
 #include "common/options.h"
 #include "common/version.h"
-#include "documents/document/program.h"
+#include "common/inifile.h"
 #include "documents/protocol/tmainform.h"
 #include "documents/receipt/tmainform.h"
 #include "documents/sales/tmainform.h"
@@ -274,16 +274,16 @@ TEST_F(StartUp, ReceiptRecreatesItsStockTriggers)
 
 TEST_F(StartUp, LanguageOfTheConfiguration)
 {
-    EXPECT_EQ(document::configuredLanguage(), QStringLiteral("en"));
+    EXPECT_EQ(vtl::configuredLanguage(), QStringLiteral("en"));
     QFile config(QStringLiteral("config.ini"));
     ASSERT_TRUE(config.open(QIODevice::WriteOnly));
     config.write("[SERVER]\nIP=\n");
     config.close();
-    EXPECT_EQ(document::configuredLanguage(), QStringLiteral("en"));
+    EXPECT_EQ(vtl::configuredLanguage(), QStringLiteral("en"));
     ASSERT_TRUE(config.open(QIODevice::WriteOnly));
     config.write("[general]\nLANGUAGE=bg\n");
     config.close();
-    EXPECT_EQ(document::configuredLanguage(), QStringLiteral("bg"));
+    EXPECT_EQ(vtl::configuredLanguage(), QStringLiteral("bg"));
 }
 
 // Help opens the module's page in the configured language, the same for every type.

@@ -47,7 +47,7 @@ void ProgramTest::SetUp()
 
 void ProgramTest::TearDown()
 {
-    destroyforms();
+    destroyForms();
     QDir::setCurrent(previousFolder);
 }
 

@@ -157,7 +157,7 @@ TEST_F(LaunchTest, EmptyPasswordLeavesNothingBetweenTheOptions)
     pick("Zaqvka_pn");
     const QStringList arguments = startsOf("orders").value(0);
     EXPECT_EQ(arguments.value(arguments.indexOf("-p") + 1), "-h");
-    destroyforms();
+    destroyForms();
     db().exec("drop user :NAME@'%'", {{"NAME", account}});
 }
 

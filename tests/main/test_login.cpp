@@ -161,7 +161,7 @@ TEST_F(LoginTest, RememberedNameRoundTrip)
     EXPECT_EQ(loginIni.read("LOGIN", "user"), "Maria");
     EXPECT_EQ(loginIni.read("LOGIN", "suser"), "-1");
 
-    destroyforms();
+    destroyForms();
     start();
     vtl::test::showWindow(*LoginForm);
     EXPECT_EQ(LoginForm->Name_ed->text(), "Maria");

@@ -83,7 +83,7 @@ TEST_F(StartupTest, PlainConnectionValuesMoveToTheirEncipheredKeys)
     EXPECT_EQ(vtl::decrypt(ini["SERVER"]["eUSER"]), s.user);
     EXPECT_EQ(vtl::decrypt(ini["SERVER"]["ePASS"]), s.password);
     // the next start connects from the enciphered keys
-    destroyforms();
+    destroyForms();
     start();
     EXPECT_TRUE(LoginForm->MySQL51->isOpen());
     EXPECT_EQ(readIni("config.ini"), ini);
@@ -226,7 +226,7 @@ TEST_F(StartupTest, WizardOpensAtFirstShowUnlessSwitchedOff)
         EXPECT_EQ(WizardForm->ShowW_cb->isChecked(), c.opens);
         EXPECT_EQ(messages.errors().size(), c.errors);
         EXPECT_TRUE(LoginForm->SQLQuery1.isOpen()) << "the list opens before the wizard";
-        destroyforms();
+        destroyForms();
         dialogs.shown.clear();
         messages.messages.clear();
     }
@@ -270,7 +270,7 @@ TEST_F(MainWindowTest, ArchiveShowsOnlyWithTheDumpToolInTheProgramFolder)
 {
     startLoggedIn();
     EXPECT_FALSE(MainForm->Arhivmenu->isVisible());
-    destroyforms();
+    destroyForms();
     writeFile("mysqldump", "#!/bin/sh\n");
     start();
     login("Maria", "");
@@ -281,7 +281,7 @@ TEST_F(MainWindowTest, MonthlyZeroHidesTheChart)
 {
     startLoggedIn("[OPTIONS]\nmonthly=0\n");
     EXPECT_TRUE(MainForm->grafika->isHidden());
-    destroyforms();
+    destroyForms();
     writeConfig("[OPTIONS]\nmonthly=yes\n");
     start();
     login("Maria", "");

@@ -88,7 +88,7 @@ TEST_F(BackupTest, ArchiveShownOnlyWithTheToolInTheProgramFolder)
     start();
     login("Administrator", "");
     EXPECT_FALSE(MainForm->Arhivmenu->isVisible());
-    destroyforms();
+    destroyForms();
     addFakeDump();
     start();
     login("Administrator", "");

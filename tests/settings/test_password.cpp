@@ -112,7 +112,7 @@ TEST_F(ProgramTest, EmptyNewPasswordLetsTheUserLogInWithAnEmptyPassword)
     ParolaForm->AcceptBtnClick();
     ASSERT_EQ(messages.messages.value(0).text, changed);
 
-    destroyforms();
+    destroyForms();
     start();
     login("Clerk", "");
     EXPECT_EQ(userid, 5);

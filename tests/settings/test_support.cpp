@@ -86,7 +86,7 @@ QList<QPair<QString, QString>> decoded(const QByteArray &body)
 
 TEST(FormPost, BodyIsUrlEncodedInOrder)
 {
-    EXPECT_EQ(formbody({{"typ", "1"}, {"ser", ""}, {"sub", "a&b=c d"}, {"msg", "л\n+%"}}),
+    EXPECT_EQ(formBody({{"typ", "1"}, {"ser", ""}, {"sub", "a&b=c d"}, {"msg", "л\n+%"}}),
               "typ=1&ser=&sub=a%26b%3Dc%20d&msg=%D0%BB%0A%2B%25");
 }
 

@@ -42,7 +42,7 @@ TEST_F(WizardTest, ClearingTheBoxWritesZeroAndTheNextStartShowsNoWizard)
     EXPECT_EQ(config("Wizard", "Show"), "0");
     EXPECT_EQ(dialogs.shown, QStringList{"vantorel::TWizardForm"});
 
-    destroyforms();
+    destroyForms();
     start();
     vtl::test::showWindow(*LoginForm);
     EXPECT_EQ(dialogs.shown.size(), 1) << "no wizard at the next start";

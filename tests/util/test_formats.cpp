@@ -65,18 +65,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, DisplayFormat, ::testing::Values(
 
 TEST(Formats, SetsTheSuitesDateAndNumberFormats)
 {
-    vtl::setformats(false);
+    vtl::setFormats(false);
     EXPECT_EQ(vtl::formatsettings().thousandsSeparator, QChar());
     EXPECT_EQ(QLocale().toString(1234.5, 'f', 1), "1234.5");
-    vtl::setformats();
+    vtl::setFormats();
     const vtl::FormatSettings settings = vtl::formatsettings();
     EXPECT_EQ(settings.dateFormat, "yyyy-MM-dd");
     EXPECT_EQ(settings.decimalSeparator, '.');
     EXPECT_EQ(settings.thousandsSeparator, ',');
     EXPECT_EQ(vtl::formatdate(QDate(2020, 12, 8)), "2020-12-08");
     EXPECT_EQ(QLocale().toString(1234.5, 'f', 1), "1,234.5");
-    EXPECT_EQ(vtl::numbertext(0.1 + 0.2), "0.30000000000000004");
-    EXPECT_EQ(vtl::numbertext(12.0), "12");
+    EXPECT_EQ(vtl::numberText(0.1 + 0.2), "0.30000000000000004");
+    EXPECT_EQ(vtl::numberText(12.0), "12");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "common/widgets/displayformat.h"
+#include "common/numberformat.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -23,7 +24,7 @@ class DisplayFormat : public ::testing::TestWithParam<FormatCase> {};
 TEST_P(DisplayFormat, ShowsTheNumberAsTheFormatSays)
 {
     const FormatCase c = GetParam();
-    EXPECT_EQ(vtl::widgets::formatNumber(QString::fromUtf8(c.number), QString::fromUtf8(c.format)),
+    EXPECT_EQ(vtl::formatNumber(QString::fromUtf8(c.number), QString::fromUtf8(c.format)),
               QString::fromUtf8(c.shown))
         << c.number << " with " << c.format;
 }

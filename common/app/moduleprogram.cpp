@@ -1,0 +1,32 @@
+#include "common/app/moduleprogram.h"
+
+#include "common/formats.h"
+#include "common/inifile.h"
+#include "common/seams/guarded.h"
+#include "common/translation.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace vtl {
+
+int runModule(int &argc, char **argv, const ModuleFactory &create, ModuleSettings settings)
+{
+    QApplication application(argc, argv);
+    setFormats(settings.thousandsSeparator);
+    QString lang = QStringLiteral("en");
+    guarded(nullptr, [&] {
+        lang = configuredLanguage();
+        loadtranslation(lang);
+    });
+    const ModuleStart start = create(lang, QCoreApplication::arguments().mid(1));
+    if (settings.maximized)
+        start.window->showMaximized();
+    else
+        start.window->show();
+    if (start.endRequested)
+        QTimer::singleShot(0, &application, &QCoreApplication::quit);
+    return application.exec();
+}
+
+} // namespace vtl
