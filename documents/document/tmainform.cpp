@@ -10,7 +10,7 @@
 #include "common/seams/guarded.h"
 #include "common/version.h"
 #include "common/widgets/dbgrid.h"
-#include "documents/document/columns.h"
+#include "common/widgets/gridcolumns.h"
 #include "documents/document/enterkey.h"
 #include "documents/document/rules.h"
 
@@ -23,6 +23,8 @@
 namespace document {
 
 using vtl::widgets::DBGridColumn;
+using vtl::widgets::column;
+using vtl::widgets::hiddenColumn;
 
 namespace {
 

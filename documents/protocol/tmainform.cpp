@@ -2,15 +2,15 @@
 
 #include "common/process.h"
 #include "common/widgets/dbgrid.h"
-#include "documents/document/columns.h"
+#include "common/widgets/gridcolumns.h"
 #include "documents/document/rules.h"
 
 #include <QShortcut>
 
 namespace protocol {
 
-using document::column;
-using document::hiddenColumn;
+using vtl::widgets::column;
+using vtl::widgets::hiddenColumn;
 
 namespace {
 

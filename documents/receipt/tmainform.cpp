@@ -1,7 +1,7 @@
 #include "documents/receipt/tmainform.h"
 
 #include "common/widgets/dbgrid.h"
-#include "documents/document/columns.h"
+#include "common/widgets/gridcolumns.h"
 #include "documents/document/rules.h"
 
 #include <QFile>
@@ -9,8 +9,8 @@
 namespace receipt {
 
 using document::RowItem;
-using document::column;
-using document::hiddenColumn;
+using vtl::widgets::column;
+using vtl::widgets::hiddenColumn;
 
 namespace {
 

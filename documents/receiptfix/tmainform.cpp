@@ -1,12 +1,12 @@
 #include "documents/receiptfix/tmainform.h"
 
 #include "common/widgets/dbgrid.h"
-#include "documents/document/columns.h"
+#include "common/widgets/gridcolumns.h"
 
 namespace receiptfix {
 
-using document::column;
-using document::hiddenColumn;
+using vtl::widgets::column;
+using vtl::widgets::hiddenColumn;
 
 namespace {
 

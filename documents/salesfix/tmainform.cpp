@@ -1,12 +1,12 @@
 #include "documents/salesfix/tmainform.h"
 
 #include "common/widgets/dbgrid.h"
-#include "documents/document/columns.h"
+#include "common/widgets/gridcolumns.h"
 
 namespace salesfix {
 
-using document::column;
-using document::hiddenColumn;
+using vtl::widgets::column;
+using vtl::widgets::hiddenColumn;
 
 namespace {
 

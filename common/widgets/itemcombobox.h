@@ -3,7 +3,7 @@
 
 #include "common/translatable.h"
 
-namespace vantorel {
+namespace vtl::widgets {
 
 /// A drop-down list whose entries are translated with the window: "items[0]", "items[1]" ...
 class ItemComboBox : public QComboBox, public vtl::Translatable
@@ -16,4 +16,4 @@ public:
     void setTranslatableText(const QString &property, const QString &text) override;
 };
 
-} // namespace vantorel
+} // namespace vtl::widgets

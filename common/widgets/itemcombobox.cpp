@@ -1,8 +1,8 @@
-#include "main/itemcombobox.h"
+#include "common/widgets/itemcombobox.h"
 
 #include <QRegularExpression>
 
-namespace vantorel {
+namespace vtl::widgets {
 
 ItemComboBox::ItemComboBox(QWidget *parent)
     : QComboBox(parent)
@@ -24,4 +24,4 @@ void ItemComboBox::setTranslatableText(const QString &property, const QString &t
         setItemText(match.captured(1).toInt(), text);
 }
 
-} // namespace vantorel
+} // namespace vtl::widgets
