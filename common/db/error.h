@@ -18,6 +18,9 @@ public:
     QString sqlState() const { return m_sqlState; }
     /// The statement that failed, as sent, when known.
     QString statement() const { return m_statement; }
+    /// The statement with the text of every quoted literal replaced by "?": bound values
+    /// (names, passwords, remarks) stay out of a log.
+    QString statementWithoutValues() const;
 
 private:
     unsigned m_code;

@@ -1,5 +1,5 @@
 #pragma once
-#include "common/seams/messageboxes.h"
+#include "common/seams/failure.h"
 
 #include <QString>
 #include <exception>
@@ -10,7 +10,7 @@ class QWidget;
 namespace vtl {
 
 /// Runs a handler the way every window's handlers run: an exception ends the handler
-/// and its own message is shown in the standard error box. Returns whether the
+/// and is reported by showFailure() (its own message in the standard error box). Returns whether the
 /// handler ran to its end.
 template<class Handler>
 bool guarded(QWidget *parent, Handler &&handler)
@@ -19,7 +19,7 @@ bool guarded(QWidget *parent, Handler &&handler)
         std::invoke(std::forward<Handler>(handler));
         return true;
     } catch (const std::exception &error) {
-        showError(QString::fromUtf8(error.what()), parent);
+        showFailure(error, parent);
         return false;
     }
 }

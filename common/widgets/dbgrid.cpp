@@ -1,6 +1,7 @@
 #include "common/widgets/dbgrid.h"
 
 #include "common/db/query.h"
+#include "common/seams/failure.h"
 #include "common/seams/messageboxes.h"
 #include "common/widgets/dbgriddelegate.h"
 #include "common/widgets/dbgridmodel.h"
@@ -210,7 +211,7 @@ void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
     try {
         query->moveTo(current.row());
     } catch (const std::exception &error) {
-        vtl::showError(QString::fromUtf8(error.what()), this);
+        vtl::showFailure(error, this);
         followQuery();
     }
 }
@@ -267,7 +268,7 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
             try {
                 query->append();
             } catch (const std::exception &error) {
-                vtl::showError(QString::fromUtf8(error.what()), this);
+                vtl::showFailure(error, this);
             }
         }
         return;

@@ -1,6 +1,7 @@
 #include "common/widgets/fieldlink.h"
 
 #include "common/db/query.h"
+#include "common/seams/failure.h"
 #include "common/seams/messageboxes.h"
 
 namespace vtl::widgets {
@@ -57,7 +58,7 @@ bool FieldLink::write(const QString &text, QWidget *messageParent)
         m_query->setValue(field, text);
         return true;
     } catch (const std::exception &error) {
-        vtl::showError(QString::fromUtf8(error.what()), messageParent);
+        vtl::showFailure(error, messageParent);
         return false;
     }
 }

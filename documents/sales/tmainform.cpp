@@ -91,6 +91,7 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
 
 void TMainForm::startupCaption()
 {
+    // The long name "typ" beside the skeleton's "tip" is deliberate: both spellings reach these programs.
     if (option(u't', QStringLiteral("typ")) == QLatin1String("4"))
         setWindowTitle(ui.captReceipt->text());
     const QString variant = option(u'y', QStringLiteral("type"));

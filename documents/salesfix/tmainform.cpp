@@ -55,6 +55,7 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
     ui.setupUi(boxes);
     placeBoxes(boxes, ui.nomer, ui.dat, ui.klient, ui.klname);
     useNomerdok(ui.nomerdok);
+    // "Docment" is the caption as the catalogues know it; keep the spelling.
     add->setText(QStringLiteral("New Docment"));
     setWindowTitle(QStringLiteral("Invoice Correction"));
 
@@ -80,6 +81,7 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
 
 void TMainForm::startupCaption()
 {
+    // The long name "typ" beside the skeleton's "tip" is deliberate: both spellings reach these programs.
     if (option(u't', QStringLiteral("typ")) == QLatin1String("5"))
         setWindowTitle(ui.captReceipt->text());
     if (option(u'y', QStringLiteral("type")) == QLatin1String("prof"))

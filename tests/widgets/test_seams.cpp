@@ -1,3 +1,4 @@
+#include "common/db/error.h"
 #include "common/seams/desktop.h"
 #include "common/seams/dialogrunner.h"
 #include "common/seams/filedialogs.h"
@@ -147,6 +148,38 @@ TEST_F(SeamRecorders, GuardedHandlerStopsAtTheExceptionAndShowsItsOwnMessage)
 
     EXPECT_TRUE(vtl::guarded(nullptr, [&] { steps << "second"; }));
     EXPECT_EQ(messages.messages.size(), 1);
+}
+
+namespace {
+QStringList *capturedWarnings = nullptr;
+void captureWarning(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtWarningMsg && capturedWarnings)
+        capturedWarnings->append(text);
+}
+} // namespace
+
+// The user reads the server's text; the program's output names the code and the
+// statement, without the values quoted in it.
+TEST_F(SeamRecorders, DatabaseErrorOfAHandlerIsShownAndLoggedWithoutItsValues)
+{
+    QStringList warnings;
+    capturedWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(captureWarning);
+    vtl::guarded(nullptr, [] {
+        throw vtl::db::Error("Unknown column 'x' in 'field list'", 1054, "42S22",
+                             "update vtl_users set pass='s3cret', `name`=\"Ann\" where id=2 and x=1");
+    });
+    vtl::guarded(nullptr, [] { throw std::runtime_error("not a database error"); });
+    qInstallMessageHandler(previous);
+    capturedWarnings = nullptr;
+
+    EXPECT_EQ(messages.errors(), (QStringList{"Unknown column 'x' in 'field list'", "not a database error"}));
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains("1054")) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[0].contains("update vtl_users set pass=?, `name`=? where id=2 and x=1"))
+        << warnings[0].toStdString();
+    EXPECT_FALSE(warnings[0].contains("s3cret"));
 }
 
 TEST_F(SeamRecorders, ModalDialogIsShownPlayedAndReturnsTheResultItWasClosedWith)
