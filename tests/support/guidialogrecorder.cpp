@@ -1,5 +1,6 @@
 #include "tests/support/guidialogrecorder.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -28,12 +29,18 @@ int DialogRecorder::exec(QDialog &dialog)
         return QDialog::Rejected;
     }
     const Play play = plays_.takeFirst();
+    QWidget *const before = QApplication::activeWindow();
     dialog.show();
     dialog.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
     play(dialog);
     if (dialog.isVisible())
         dialog.reject();
+    // The window manager gives the activation back to the window the dialog came from.
+    if (before && before->isVisible()) {
+        before->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(before));
+    }
     return dialog.result();
 }
 

@@ -1,0 +1,111 @@
+#include "documents/document/counterpartylookup.h"
+
+#include "common/seams/guarded.h"
+#include "common/widgets/buttonedit.h"
+#include "documents/document/enterkey.h"
+#include "documents/document/firstmatch.h"
+#include "documents/document/rules.h"
+#include "documents/document/tmainform.h"
+
+#include <QLabel>
+
+namespace document {
+
+namespace {
+
+const char *const byIdOrBarcode =
+    "select id as kod, name from vtl_cp where id>0 and name<>'' and (id=:ID or barcode=:T) "
+    "order by id=:ID desc limit 1";
+const char *const byNameOrAddress =
+    "select id as kod, name from vtl_cp where id>0 and name<>'' and (name like :LIKE or adr_del like :LIKE) limit 1";
+const char *const byIdBarcodeOrRegistration =
+    "select id as kod, name from vtl_cp where id>0 and name<>'' "
+    "and (id=:ID or (barcode=:T and trim(barcode)<>'') or reg_n=:T) order by id=:ID desc, barcode=:T desc limit 1";
+
+bool isBulgarian(const QString &lang)
+{
+    return lang == QLatin1String("bg");
+}
+
+} // namespace
+
+CounterpartyLookup::Rules CounterpartyLookup::Rules::receipt()
+{
+    return {.match = Match::NameOrAddress,
+            .companyLabel = QStringLiteral("Company Id: "),
+            .addressLabel = QStringLiteral("Address: "),
+            .movesOnAfterPick = false};
+}
+
+CounterpartyLookup::Rules CounterpartyLookup::Rules::sales(const QString &lang)
+{
+    return {.match = Match::Registration,
+            .companyLabel = isBulgarian(lang) ? QStringLiteral("ЕИК: ") : QStringLiteral("Company ID: "),
+            .addressLabel = isBulgarian(lang) ? QStringLiteral("АДРЕС: ") : QStringLiteral("Address: ")};
+}
+
+CounterpartyLookup::Rules CounterpartyLookup::Rules::protocol(const QString &lang)
+{
+    return {.match = Match::NameOrAddress,
+            .companyLabel = isBulgarian(lang) ? QStringLiteral("ЕИК: ") : QStringLiteral("Company ID: "),
+            .addressLabel = isBulgarian(lang) ? QStringLiteral("АДРЕС НА ДОСТАВКА: ") : QStringLiteral("Address del: "),
+            .idFilter = QStringLiteral("id")};
+}
+
+CounterpartyLookup::CounterpartyLookup(TMainForm &window, vtl::widgets::ButtonEdit *klient, QLabel *klname,
+                                       QWidget *next, Rules rules)
+    : QObject(&window), rules(std::move(rules)), m_window(window), m_klient(klient), m_klname(klname), m_next(next)
+{
+    connect(klient, &vtl::widgets::Edit::editingDone, this,
+            [this] { vtl::guarded(&m_window, [this] { klientEditingDone(); }); });
+    connect(klient, &vtl::widgets::ButtonEdit::buttonClicked, this,
+            [this] { vtl::guarded(&m_window, [this] { klientButtonClick(); }); });
+    onEnter(klient, [this] { vtl::guarded(&m_window, [this] { klientKeyPress(); }); });
+}
+
+// An exact id or barcode wins over a name that merely contains the text, so that typing
+// an id never brings another counterparty whose name holds those digits.
+void CounterpartyLookup::klientEditingDone()
+{
+    const QString text = m_klient->text();
+    if (text.isEmpty())
+        return;
+    const QStringList statements = rules.match == Rules::Match::NameOrAddress
+                                       ? QStringList{QString::fromLatin1(byIdOrBarcode), QString::fromLatin1(byNameOrAddress)}
+                                       : QStringList{QString::fromLatin1(byIdBarcodeOrRegistration)};
+    const std::optional<Match> found = firstMatch(m_window.SQLQuery3, statements, lookupParams(text));
+    m_klient->setText(found ? found->kod : QString());
+    m_klname->setText(found ? found->name : QString());
+}
+
+void CounterpartyLookup::klientKeyPress()
+{
+    const bool empty = m_klient->text().isEmpty();
+    if (empty)
+        klientButtonClick();
+    if ((!empty || rules.movesOnAfterPick) && wholeNumber(m_klient->text()) && m_next)
+        m_next->setFocus();
+}
+
+void CounterpartyLookup::klientButtonClick()
+{
+    vtl::TSearchForm &search = *m_window.SearchForm;
+    search.name_ed->setText(m_klname->text());
+    const bool chosen = search.pick(pickSql());
+    if (chosen) {
+        m_klient->setText(search.kod());
+        m_klname->setText(search.name());
+    }
+    m_klient->setFocus();
+}
+
+QString CounterpartyLookup::pickSql() const
+{
+    const vtl::db::Connection &connection = m_window.MySQL51;
+    return QStringLiteral("select id as kod, concat(trim(name), '      ', %1, trim(reg_n), '      ', %2, trim(adr_del)) "
+                          "as name from vtl_cp where id>0 having %3 like :KOD and name like :NAME")
+        .arg(QString::fromUtf8(connection.literal(rules.companyLabel)),
+             QString::fromUtf8(connection.literal(rules.addressLabel)), rules.idFilter);
+}
+
+} // namespace document

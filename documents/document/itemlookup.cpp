@@ -1,0 +1,84 @@
+#include "documents/document/itemlookup.h"
+
+#include "common/seams/guarded.h"
+#include "common/widgets/buttonedit.h"
+#include "documents/document/enterkey.h"
+#include "documents/document/firstmatch.h"
+#include "documents/document/tmainform.h"
+
+namespace document {
+
+namespace {
+
+const char *const byIdOrBarcode =
+    "select id as kod, name from vtl_items where id>0 and name<>'' and (id=:ID or barcode=:T)%1 "
+    "order by id=:ID desc limit 1";
+const char *const byName = "select id as kod, name from vtl_items where id>0 and name<>'' and name like :LIKE%1 limit 1";
+const char *const goodsOnlyCondition = " and isservice=0";
+
+} // namespace
+
+ItemLookup::Rules ItemLookup::Rules::receipt()
+{
+    return {.goodsOnly = true,
+            .pickSql = QStringLiteral(
+                "select id as kod,name as name from vtl_items where id>0 and isservice=0 having kod like :KOD and name like :NAME")};
+}
+
+ItemLookup::Rules ItemLookup::Rules::sales(bool wastage)
+{
+    return {.goodsOnly = wastage,
+            .pickSql = QStringLiteral("select vtl_items.id as kod, concat(vtl_items.name, ' / ', "
+                                      "if(vtl_items.isservice=1, 'na', sum(vtl_del_det.quantity_rem))) as name "
+                                      "from vtl_items, vtl_del_det where vtl_items.id=vtl_del_det.id and vtl_items.id>0 %1"
+                                      "group by 1 having kod like :KOD and name like :NAME order by name")
+                           .arg(wastage ? QStringLiteral("and vtl_items.isservice=0 ") : QString())};
+}
+
+ItemLookup::ItemLookup(TMainForm &window, vtl::widgets::ButtonEdit *kod, QLineEdit *sname, QWidget *quantity,
+                       Rules rules)
+    : QObject(&window), rules(std::move(rules)), m_window(window), m_kod(kod), m_sname(sname), m_quantity(quantity)
+{
+    connect(kod, &vtl::widgets::Edit::editingDone, this, [this] { vtl::guarded(&m_window, [this] { kodEditingDone(); }); });
+    connect(kod, &vtl::widgets::ButtonEdit::buttonClicked, this,
+            [this] { vtl::guarded(&m_window, [this] { kodButtonClick(); }); });
+    onEnter(kod, [this] { vtl::guarded(&m_window, [this] { kodKeyPress(); }); });
+}
+
+// An exact id or barcode wins over a name that merely contains the text, so that typing
+// an id never brings another item whose name holds those digits.
+void ItemLookup::kodEditingDone()
+{
+    const QString text = m_kod->text();
+    if (text.isEmpty())
+        return;
+    const QString goods = rules.goodsOnly ? QString::fromLatin1(goodsOnlyCondition) : QString();
+    const std::optional<Match> found =
+        firstMatch(m_window.SQLQuery3, {QString::fromLatin1(byIdOrBarcode).arg(goods), QString::fromLatin1(byName).arg(goods)},
+                   lookupParams(text));
+    m_kod->setText(found ? found->kod : QString());
+    m_sname->setText(found ? found->name : QString());
+    if (found && rules.found)
+        rules.found();
+}
+
+void ItemLookup::kodKeyPress()
+{
+    if (m_kod->text().isEmpty())
+        kodButtonClick();
+    if (!m_kod->text().isEmpty() && m_quantity)
+        m_quantity->setFocus();
+}
+
+void ItemLookup::kodButtonClick()
+{
+    vtl::TSearchForm &search = *m_window.SearchForm;
+    search.name_ed->setText(m_sname->text());
+    if (search.pick(rules.pickSql)) {
+        m_kod->setText(search.kod());
+        m_sname->setText(search.name());
+    }
+    m_kod->setFocus();
+}
+
+} // namespace document

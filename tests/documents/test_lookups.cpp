@@ -1,0 +1,219 @@
+#include "tests/documents/linesfixture.h"
+
+#include "common/dialogs/tsearchform.h"
+#include "documents/document/counterpartylookup.h"
+#include "documents/document/itemlookup.h"
+#include "documents/receipt/tmainform.h"
+#include "tests/support/gui.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+namespace documents::test {
+namespace {
+
+using document::CounterpartyLookup;
+using document::ItemLookup;
+using vtl::test::press;
+using vtl::test::showWindow;
+using vtl::test::typeInto;
+
+class Lookups : public LinesTest
+{
+protected:
+    void SetUp() override
+    {
+        LinesTest::SetUp();
+        window = std::unique_ptr<receipt::TMainForm>(static_cast<receipt::TMainForm *>(open(receiptStart(), clerk5).release()));
+        showWindow(*window);
+    }
+
+    /// Types into a field and leaves it for the next one with Tab, as a clerk does.
+    void typeAndLeave(QWidget *field, const QString &text)
+    {
+        typeInto(field, text);
+        press(Qt::Key_Tab);
+    }
+
+    std::unique_ptr<receipt::TMainForm> window;
+};
+
+struct TypedCase
+{
+    const char *name;
+    /// "receipt", "sales" or "protocol": whose counterparty rules.
+    const char *rules;
+    const char *typed;
+    const char *kod;
+    const char *klname;
+};
+
+void PrintTo(const TypedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TypedCounterparty : public Lookups, public ::testing::WithParamInterface<TypedCase>
+{
+};
+
+// What a typed counterparty text finds, by the module's rules; nothing found empties the
+// id and the name.
+TEST_P(TypedCounterparty, FillsIdAndName)
+{
+    const TypedCase &c = GetParam();
+    const QString rules = QString::fromLatin1(c.rules);
+    vtl::widgets::ButtonEdit *klient = window->ui.klient;
+    QLabel *klname = window->ui.klname;
+    if (rules != QLatin1String("receipt")) {
+        // The module's field, with the other module's rules in place of receipt's.
+        window->counterparty->rules =
+            rules == QLatin1String("sales") ? CounterpartyLookup::Rules::sales(QStringLiteral("en"))
+                                            : CounterpartyLookup::Rules::protocol(QStringLiteral("en"));
+    }
+    klname->setText(QStringLiteral("before"));
+    typeAndLeave(klient, QString::fromUtf8(c.typed));
+    EXPECT_EQ(klient->text(), QString::fromUtf8(c.kod));
+    EXPECT_EQ(klname->text(), QString::fromUtf8(c.klname));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modules, TypedCounterparty,
+    ::testing::Values(TypedCase{"receipt_id", "receipt", "1", "1", "Acme Trading"},
+                      TypedCase{"receipt_id_beats_a_name_holding_it", "receipt", "7", "7", "Seven Supplies"},
+                      TypedCase{"receipt_barcode", "receipt", "3800007", "7", "Seven Supplies"},
+                      TypedCase{"receipt_name_contains", "receipt", "Logist", "12", "Route 7 Logistics"},
+                      TypedCase{"receipt_address_contains", "receipt", "Vitosha", "12", "Route 7 Logistics"},
+                      TypedCase{"receipt_unknown_id", "receipt", "999", "", ""},
+                      TypedCase{"receipt_digits_then_letters_are_no_id", "receipt", "1x", "", ""},
+                      TypedCase{"receipt_registration_is_not_matched", "receipt", "444555666", "", ""},
+                      TypedCase{"receipt_nameless_never_found", "receipt", "Nameless", "", ""},
+                      TypedCase{"protocol_address_contains", "protocol", "Plovdiv", "7", "Seven Supplies"},
+                      TypedCase{"sales_registration", "sales", "444555666", "12", "Route 7 Logistics"},
+                      TypedCase{"sales_barcode", "sales", "3800007", "7", "Seven Supplies"},
+                      TypedCase{"sales_name_is_not_matched", "sales", "Logist", "", ""},
+                      TypedCase{"sales_blank_barcode_is_not_matched", "sales", " ", "", ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct ItemCase
+{
+    const char *name;
+    bool goodsOnly;
+    const char *typed;
+    const char *kod;
+    const char *sname;
+};
+
+void PrintTo(const ItemCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TypedItem : public Lookups, public ::testing::WithParamInterface<ItemCase>
+{
+};
+
+TEST_P(TypedItem, FillsIdAndName)
+{
+    const ItemCase &c = GetParam();
+    window->item->rules.goodsOnly = c.goodsOnly;
+    window->ui.sname->setText(QStringLiteral("before"));
+    typeAndLeave(window->ui.kod, QString::fromUtf8(c.typed));
+    EXPECT_EQ(window->ui.kod->text(), QString::fromUtf8(c.kod));
+    EXPECT_EQ(window->ui.sname->text(), QString::fromUtf8(c.sname));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, TypedItem,
+    ::testing::Values(ItemCase{"id", true, "21", "21", "Cable tie"},
+                      ItemCase{"id_beats_a_name_holding_it", true, "7", "7", "Steel bolt M7"},
+                      ItemCase{"barcode", true, "4000021", "21", "Cable tie"},
+                      ItemCase{"name_contains", true, "7 mm", "17", "Nut 7 mm"},
+                      ItemCase{"unknown", true, "4000999", "", ""},
+                      ItemCase{"service_never_in_a_receipt", true, "20", "", ""},
+                      ItemCase{"service_by_barcode_never_in_a_receipt", true, "4000020", "", ""},
+                      ItemCase{"service_where_services_are_sold", false, "4000020", "20", "Delivery service"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Enter on an empty counterparty opens the pick list, whose composed text also finds a
+// counterparty by its registration number; receipt keeps the focus in the field, the
+// plain name replaces the composed one once the field is left.
+TEST_F(Lookups, CounterpartyPickedWithEnter)
+{
+    window->ui.klname->setText(QStringLiteral("Seven"));
+    dialogs.answer([](QDialog &dialog) {
+        auto &search = static_cast<vtl::TSearchForm &>(dialog);
+        EXPECT_EQ(search.name_ed->text(), QStringLiteral("Seven"));
+        search.name_ed->selectAll();
+        vtl::test::type(QStringLiteral("444555"));
+        ASSERT_EQ(search.SQLQuery1.recordCount(), 1);
+        EXPECT_EQ(search.name(), QStringLiteral("Route 7 Logistics      Company Id: 444555666      Address: Sofia, Vitosha 12"));
+        press(Qt::Key_Return);
+    });
+    vtl::test::focus(window->ui.klient);
+    window->ui.klient->clear();
+    press(Qt::Key_Return);
+    ASSERT_EQ(dialogs.shown, QStringList{QStringLiteral("vtl::TSearchForm")});
+    EXPECT_EQ(window->ui.klient->text(), QStringLiteral("12"));
+    EXPECT_TRUE(window->ui.klname->text().startsWith(QLatin1String("Route 7 Logistics      Company Id: ")));
+    EXPECT_EQ(QApplication::focusWidget(), window->ui.klient);
+
+    press(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), window->ui.kod);
+    EXPECT_EQ(window->ui.klname->text(), QStringLiteral("Route 7 Logistics"));
+}
+
+// Closing the list changes nothing; the focus comes back to the field.
+TEST_F(Lookups, PickClosedWithoutAChoice)
+{
+    window->ui.klient->setText(QStringLiteral("7"));
+    window->ui.klname->setText(QStringLiteral("Seven Supplies"));
+    dialogs.answer([](QDialog &) { press(Qt::Key_Escape); });
+    window->ui.klient->buttonClicked();
+    EXPECT_EQ(window->ui.klient->text(), QStringLiteral("7"));
+    EXPECT_EQ(window->ui.klname->text(), QStringLiteral("Seven Supplies"));
+    EXPECT_EQ(QApplication::focusWidget(), window->ui.klient);
+
+    dialogs.answer([](QDialog &) { press(Qt::Key_Escape); });
+    window->ui.kod->setText(QStringLiteral("21"));
+    window->ui.kod->buttonClicked();
+    EXPECT_EQ(window->ui.kod->text(), QStringLiteral("21"));
+    EXPECT_EQ(QApplication::focusWidget(), window->ui.kod);
+}
+
+// Enter on an empty item opens the goods list (no service in it); a choice lands in the
+// quantity, with the plain name looked up as the field is left.
+TEST_F(Lookups, ItemPickedWithEnterLandsInTheQuantity)
+{
+    dialogs.answer([](QDialog &dialog) {
+        auto &search = static_cast<vtl::TSearchForm &>(dialog);
+        EXPECT_FALSE(search.SQLQuery1.locate(QStringLiteral("kod"), 20));
+        search.name_ed->clear();
+        vtl::test::type(QStringLiteral("bolt"));
+        ASSERT_EQ(search.SQLQuery1.recordCount(), 1);
+        press(Qt::Key_Return);
+    });
+    vtl::test::focus(window->ui.kod);
+    press(Qt::Key_Return);
+    EXPECT_EQ(window->ui.kod->text(), QStringLiteral("7"));
+    EXPECT_EQ(window->ui.sname->text(), QStringLiteral("Steel bolt M7"));
+    EXPECT_EQ(QApplication::focusWidget(), window->ui.kol);
+}
+
+// The look-ups run on the window's connection: a failing one shows the server's text and
+// leaves the fields as they were.
+TEST_F(Lookups, FailingLookupShowsTheServersMessage)
+{
+    window->MySQL51.exec(QStringLiteral("lock tables vtl_company read"));
+    typeAndLeave(window->ui.kod, QStringLiteral("21"));
+    window->MySQL51.exec(QStringLiteral("unlock tables"));
+    ASSERT_EQ(messages.errors().size(), 1);
+    EXPECT_TRUE(messages.errors().first().contains(QLatin1String("vtl_items"))) << messages.errors().first().toStdString();
+    EXPECT_EQ(window->ui.kod->text(), QStringLiteral("21"));
+}
+
+} // namespace
+} // namespace documents::test
