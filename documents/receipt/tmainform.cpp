@@ -52,6 +52,9 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
     auto *boxes = new QWidget;
     ui.setupUi(boxes);
     placeBoxes(boxes, ui.nomer, ui.dat, ui.klient, ui.klname);
+    counterparty = new document::CounterpartyLookup(*this, ui.klient, ui.klname, ui.kod,
+                                                    document::CounterpartyLookup::Rules::receipt());
+    item = new document::ItemLookup(*this, ui.kod, ui.sname, ui.kol, document::ItemLookup::Rules::receipt());
     addTools({ui.del}, ToolButton2);
     ToolButton3->setObjectName(QStringLiteral("previewbtn"));
     setWindowTitle(QStringLiteral("Warehouse receipt"));

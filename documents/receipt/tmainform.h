@@ -1,4 +1,6 @@
 #pragma once
+#include "documents/document/counterpartylookup.h"
+#include "documents/document/itemlookup.h"
 #include "documents/document/tmainform.h"
 #include "ui_receiptboxes.h"
 
@@ -13,6 +15,8 @@ public:
     TMainForm(const QString &lang, const QStringList &arguments, QWidget *parent = nullptr);
 
     Ui::ReceiptBoxes ui;
+    document::CounterpartyLookup *counterparty = nullptr;
+    document::ItemLookup *item = nullptr;
 
 protected:
     void beforeSetscript() override;
