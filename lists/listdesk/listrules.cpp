@@ -1,0 +1,123 @@
+#include "lists/listdesk/listrules.h"
+
+#include <stdexcept>
+
+namespace listdesk {
+
+QStringList splitEntries(const QString &text, QChar separator)
+{
+    QStringList entries;
+    if (text.isEmpty())
+        return entries;
+    qsizetype i = 0;
+    for (;;) {
+        QString entry;
+        if (i < text.size() && text[i] == u'"') {
+            // Quoted: up to the closing quote, "" standing for one quote; what follows
+            // it up to the separator still belongs to the entry.
+            ++i;
+            while (i < text.size()) {
+                if (text[i] == u'"') {
+                    if (i + 1 < text.size() && text[i + 1] == u'"') {
+                        entry += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                entry += text[i++];
+            }
+        }
+        while (i < text.size() && text[i] != separator)
+            entry += text[i++];
+        entries.append(entry);
+        if (i >= text.size())
+            break;
+        ++i; // the separator; one at the very end still opens an empty entry
+    }
+    return entries;
+}
+
+ColumnSetup ColumnLists::column(int position, const QString &name) const
+{
+    const auto entry = [&](const QStringList &list, const char *listName) {
+        if (position >= list.size())
+            throw std::runtime_error(QStringLiteral("The list definition has no \"%1\" entry for column %2 (%3)")
+                                         .arg(QLatin1String(listName))
+                                         .arg(position + 1)
+                                         .arg(name)
+                                         .toStdString());
+        return list[position];
+    };
+    ColumnSetup setup;
+    setup.caption = entry(captions, "capt");
+    const QString width = entry(widths, "siz");
+    bool whole = false;
+    setup.width = width.trimmed().toInt(&whole);
+    if (!whole)
+        throw std::runtime_error(QStringLiteral("The width \"%1\" of column %2 (%3) is not a whole number")
+                                     .arg(width)
+                                     .arg(position + 1)
+                                     .arg(name)
+                                     .toStdString());
+    setup.readOnly = entry(readOnly, "readonly") == u"1";
+    setup.visible = entry(visible, "vis") == u"1";
+    setup.lookUp = entry(lookUps, "search");
+    return setup;
+}
+
+LookUp LookUp::parse(const QString &entry)
+{
+    const QStringList parts = splitEntries(entry, u',');
+    if (parts.size() < 7)
+        throw std::runtime_error(
+            QStringLiteral("The look-up \"%1\" needs seven parts separated by \",\"").arg(entry).toStdString());
+    return LookUp{parts[0], parts[1], parts[2], parts[3], parts[4], parts[5], parts[6]};
+}
+
+QString LookUp::pickSelect() const
+{
+    return QStringLiteral("select %1 as kod,%2 as name from %3 where %1 like :KOD and %2 like :NAME")
+        .arg(quotedName(lookUpKey), quotedName(lookUpName), quotedName(lookUpTable));
+}
+
+QString LookUp::updateStatement() const
+{
+    return QStringLiteral("update %1 set %2= :KOD where %3= :KEY")
+        .arg(quotedName(table), quotedName(column), quotedName(keyColumn));
+}
+
+QString quotedName(const QString &name)
+{
+    QStringList parts;
+    for (const QString &part : name.trimmed().split(u'.'))
+        parts.append(u'`' + QString(part.trimmed()).replace(u'`', QLatin1String("``")) + u'`');
+    return parts.join(u'.');
+}
+
+QString filterParam(int position)
+{
+    return QStringLiteral("FILTER%1").arg(position);
+}
+
+QString filterClause(const QStringList &columnNames)
+{
+    QString clause = QStringLiteral(" having 1=1");
+    for (int i = 0; i < columnNames.size(); ++i) {
+        // The result column's own name: a dot in it is part of the name.
+        const QString name = u'`' + QString(columnNames[i]).replace(u'`', QLatin1String("``")) + u'`';
+        clause += QStringLiteral(" and %1 like :%2").arg(name, filterParam(i));
+    }
+    return clause;
+}
+
+Sort sortByTitle(const Sort &current, int position)
+{
+    const QString clause = QStringLiteral(" order by %1").arg(position);
+    if (clause != current.clause)
+        return {clause, QStringLiteral(" asc")};
+    return {clause, current.direction == QLatin1String(" desc") ? QStringLiteral(" asc") : QStringLiteral(" desc")};
+}
+
+} // namespace listdesk

@@ -1,0 +1,112 @@
+#include "lists/registers/registerwindow.h"
+
+#include "common/cipher.h"
+#include "common/commandline.h"
+#include "common/options.h"
+#include "common/seams/desktop.h"
+#include "common/seams/guarded.h"
+#include "common/siteaddresses.h"
+#include "common/version.h"
+
+#include <QGuiApplication>
+#include <QShowEvent>
+
+#include <stdexcept>
+
+namespace registers {
+
+qint64 wholeNumberOption(const QString &text)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok, 10);
+    if (!ok)
+        throw std::runtime_error(QStringLiteral("\"%1\" is an invalid integer").arg(text).toStdString());
+    return value;
+}
+
+RegisterWindow::RegisterWindow(const QString &lang, const QStringList &arguments, const QString &helpPage,
+                               QWidget *parent)
+    : QMainWindow(parent), lang(lang), m_arguments(arguments), m_helpPage(helpPage)
+{
+}
+
+RegisterWindow::~RegisterWindow() = default;
+
+void RegisterWindow::start()
+{
+    ensurePolished();
+    FormCreate();
+}
+
+void RegisterWindow::FormShow()
+{
+    showCaption(windowTitle());
+}
+
+QString RegisterWindow::option(QChar shortName, const QString &longName) const
+{
+    return vtl::option(shortName, longName, m_arguments);
+}
+
+// The client library is linked into the program, so there is no library to load first.
+void RegisterWindow::connectFromCommandLine(const QStringList &preamble)
+{
+    vtl::db::ConnectionSettings settings;
+    settings.host = vtl::decrypt(option(u'h', QStringLiteral("host")));
+    settings.database = option(u'd', QStringLiteral("db"));
+    settings.user = vtl::decrypt(option(u'u', QStringLiteral("user")));
+    settings.password = vtl::decrypt(option(u'p', QStringLiteral("pass")));
+    settings.port = int(wholeNumberOption(option(u'o', QStringLiteral("port"))));
+    MySQL51.setSettings(settings);
+    MySQL51.open();
+    for (const QString &statement : preamble)
+        MySQL51.exec(statement);
+}
+
+QStringList RegisterWindow::standardPreamble()
+{
+    return {QStringLiteral("SET autocommit=1"), QStringLiteral("COMMIT"), QStringLiteral("Set names utf8")};
+}
+
+// A setscript that is not made only of "set @<name>:=<whole number>;" is not run and
+// counts as missing.
+bool RegisterWindow::runUserSetscript()
+{
+    QString plain = vtl::decrypt(option(u'q', QStringLiteral("query")));
+    plain.remove(u'"');
+    const std::optional<QStringList> statements = vtl::setscriptStatements(plain);
+    if (!statements || !plain.contains(QLatin1String("set @user"))) {
+        m_terminate = true;
+        return false;
+    }
+    for (const QString &statement : *statements)
+        MySQL51.exec(statement);
+    return true;
+}
+
+void RegisterWindow::showCaption(const QString &caption)
+{
+    setWindowTitle(caption + u' ' + vtl::getversionstring());
+    QGuiApplication::setApplicationDisplayName(windowTitle());
+}
+
+void RegisterWindow::handle(const std::function<void()> &handler)
+{
+    vtl::guarded(this, handler);
+}
+
+void RegisterWindow::helpClick()
+{
+    vtl::openUrl(vtl::helpUrl(lang, m_helpPage));
+}
+
+void RegisterWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+} // namespace registers

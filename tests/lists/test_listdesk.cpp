@@ -1,0 +1,419 @@
+#include "common/version.h"
+#include "common/widgets/dbgrid.h"
+#include "tests/lists/listdeskfixture.h"
+#include "tests/support/gui.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+namespace lists::test {
+namespace {
+
+using listdesk::TMainForm;
+
+QString caption(const QString &name)
+{
+    return name + u' ' + vtl::getversionstring();
+}
+
+class Startup : public ListdeskTest
+{
+};
+
+TEST_F(Startup, OpensTheDefinitionLockedWithOneFilterTabPerColumn)
+{
+    auto window = open(100);
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+    EXPECT_EQ(window->windowTitle(), caption("Fixture list"));
+    EXPECT_EQ(window->SQLQuery1.sql(), "select id, name, note, code from t_fix order by 2 asc")
+        << "the first open has no filter clause";
+    EXPECT_EQ(columnTexts(*window, 1), (Texts{"Alpha", "Bravo", "Charlie"}));
+
+    const QList<vtl::widgets::DBGridColumn> columns = window->DBGrid1->columns();
+    ASSERT_EQ(columns.size(), 4);
+    EXPECT_EQ(columns[1].title, "Name");
+    EXPECT_EQ(columns[1].width, 200);
+    EXPECT_TRUE(columns[0].readOnly);
+    EXPECT_FALSE(columns[2].readOnly);
+    EXPECT_FALSE(columns[3].visible);
+    EXPECT_TRUE(window->DBGrid1->isColumnHidden(3));
+
+    ASSERT_EQ(window->page->count(), 4);
+    ASSERT_EQ(window->filterEdits.size(), 4);
+    EXPECT_EQ(window->page->tabText(2), "Note");
+    EXPECT_TRUE(window->page->isTabVisible(2));
+    EXPECT_FALSE(window->page->isTabVisible(3)) << "a hidden column's tab is hidden too";
+
+    EXPECT_TRUE(window->RO->isChecked());
+    EXPECT_EQ(window->RO->text(), "Unlock");
+    EXPECT_FALSE(window->add->isEnabled());
+    EXPECT_FALSE(window->del->isEnabled());
+    EXPECT_TRUE(window->DBGrid1->isReadOnly());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(window->SQLQuery1.fieldInfo(i).required) << "an empty new row can be posted";
+
+    vtl::test::showWindow(*window);
+    EXPECT_EQ(window->windowTitle(), caption("Fixture list")) << "the first show adds nothing";
+    screenshot(window.get(), "listdesk_fixture");
+}
+
+TEST_F(Startup, CaptionsInTheConfiguredLanguage)
+{
+    auto bg = open(100, "bg");
+    EXPECT_EQ(bg->windowTitle(), caption("Списък"));
+    EXPECT_EQ(bg->DBGrid1->column(1).title, "Име");
+    EXPECT_EQ(bg->page->tabText(2), "Бележка");
+    EXPECT_EQ(bg->RO->text(), "Отключи");
+    // The definitions hold English and Bulgarian texts only: French reads the English ones.
+    auto fr = open(100, "fr");
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+    EXPECT_EQ(fr->windowTitle(), caption("Fixture list"));
+    EXPECT_EQ(fr->DBGrid1->column(1).title, "Name");
+    EXPECT_EQ(fr->RO->text(), "Déverrouiller");
+}
+
+struct BadItemCase
+{
+    const char *name;
+    QString item;
+    QString error;
+    friend void PrintTo(const BadItemCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class BadItem : public ListdeskTest, public ::testing::WithParamInterface<BadItemCase>
+{
+};
+
+TEST_P(BadItem, ShowsTheConversionErrorAndNoList)
+{
+    auto window = openWithItem(GetParam().item);
+    EXPECT_EQ(texts(messages.errors()), Texts{GetParam().error.toStdString()});
+    EXPECT_FALSE(window->SQLQuery1.isOpen());
+    EXPECT_EQ(window->page->count(), 0);
+    EXPECT_EQ(window->windowTitle(), "Lists");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, BadItem,
+    ::testing::Values(BadItemCase{"missing", "", "\"\" is an invalid integer"},
+                      BadItemCase{"not_a_number", "abc", "\"abc\" is an invalid integer"},
+                      BadItemCase{"not_whole", "1.5", "\"1.5\" is an invalid integer"},
+                      // no active definition: the empty statement fails with the server's message
+                      BadItemCase{"no_such_list", "999", "Query was empty"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Startup, InactiveDefinitionIsNotOpened)
+{
+    Definition inactive = fixtureList();
+    inactive.activated = 0;
+    addDefinition(inactive);
+    auto window = open(100);
+    EXPECT_EQ(texts(messages.errors()), (Texts{"Query was empty"}));
+    EXPECT_EQ(window->windowTitle(), "Lists");
+}
+
+TEST_F(Startup, SelectThatFailsShowsTheServersMessageAndTheWindowStaysUsable)
+{
+    Definition broken = fixtureList();
+    broken.sqlquery = "select id, name, nosuchcolumn from t_fix";
+    addDefinition(broken);
+    auto window = show(100);
+    ASSERT_EQ(texts(messages.errors()), (Texts{"Unknown column 'nosuchcolumn' in 'SELECT'"}));
+    EXPECT_FALSE(window->SQLQuery1.isOpen());
+    clickLock(*window);
+    EXPECT_EQ(window->RO->text(), "Lock");
+    vtl::test::click(window->ToolBar1->widgetForAction(window->add));
+    EXPECT_EQ(messages.errors().size(), 2) << "Add says why it cannot work";
+    vtl::test::click(window->ToolBar1->widgetForAction(window->ToolButton1));
+    EXPECT_FALSE(window->isVisible());
+}
+
+struct ColumnListCase
+{
+    const char *name;
+    std::function<void(Definition &)> change;
+    QString error;
+    int tabs;
+    friend void PrintTo(const ColumnListCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class BrokenColumnLists : public ListdeskTest, public ::testing::WithParamInterface<ColumnListCase>
+{
+};
+
+TEST_P(BrokenColumnLists, StopAtTheColumnAndLeaveTheRestUnconfigured)
+{
+    Definition list = fixtureList();
+    GetParam().change(list);
+    addDefinition(list);
+    auto window = show(100);
+    EXPECT_EQ(texts(messages.errors()), Texts{GetParam().error.toStdString()});
+    ASSERT_TRUE(window->SQLQuery1.isOpen()) << "the rows are there";
+    EXPECT_EQ(window->page->count(), GetParam().tabs);
+    EXPECT_EQ(window->DBGrid1->column(2).title, "note") << "as the grid made it";
+    // Later opens filter on the columns that have a tab.
+    typeFilter(*window, 0, "1");
+    EXPECT_EQ(window->SQLQuery1.recordCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, BrokenColumnLists,
+    ::testing::Values(ColumnListCase{"too_few_widths", [](Definition &d) { d.siz = "50;200"; },
+                                     "The list definition has no \"siz\" entry for column 3 (note)", 2},
+                      ColumnListCase{"width_not_whole", [](Definition &d) { d.siz = "50;200;wide;60"; },
+                                     "The width \"wide\" of column 3 (note) is not a whole number", 2},
+                      ColumnListCase{"too_few_lookups", [](Definition &d) { d.search = ";"; },
+                                     "The list definition has no \"search\" entry for column 3 (note)", 2}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+class Filters : public ListdeskTest
+{
+};
+
+TEST_F(Filters, EveryLaterOpenFiltersOnEveryColumnAsParameters)
+{
+    auto window = show(100);
+    typeFilter(*window, 1, "r");
+    EXPECT_EQ(window->SQLQuery1.sql(),
+              "select id, name, note, code from t_fix having 1=1 and `id` like :FILTER0 and `name` like :FILTER1"
+              " and `note` like :FILTER2 and `code` like :FILTER3 order by 2 asc");
+    EXPECT_EQ(columnTexts(*window, 1), (Texts{"Bravo", "Charlie"}));
+    typeFilter(*window, 2, "c");
+    EXPECT_EQ(columnTexts(*window, 1), (Texts{"Charlie"})) << "all filters apply";
+    window->filterEdits[2]->clear();
+    window->filterEdits[1]->clear();
+    EXPECT_EQ(window->SQLQuery1.recordCount(), 3);
+}
+
+TEST_F(Filters, QuotesPercentAndUnderscoreNeverChangeTheStatement)
+{
+    db().exec("insert into t_fix (id, name, note) values (4, 'O''Brien', 'x'), (5, '100% pure_', 'y'), (6, 'a\\\\b', 'z')");
+    auto window = show(100);
+    const QString statement = [&] {
+        typeFilter(*window, 1, "O'B");
+        return window->SQLQuery1.sql();
+    }();
+    EXPECT_EQ(columnTexts(*window, 1), (Texts{"O'Brien"}));
+    for (const QString &text : {QStringLiteral("'; delete from t_fix; -- "), QStringLiteral("\\"),
+                                QStringLiteral("%' or '1'='1")}) {
+        window->filterEdits[1]->setText(text);
+        EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+        EXPECT_EQ(window->SQLQuery1.sql(), statement);
+    }
+    EXPECT_EQ(window->SQLQuery1.recordCount(), 0);
+    EXPECT_EQ(value("select count(*) from t_fix"), "6");
+    window->filterEdits[1]->setText("\\");
+    EXPECT_EQ(window->SQLQuery1.recordCount(), 0) << "a lone backslash is LIKE's escape";
+    window->filterEdits[1]->setText("% p");
+    EXPECT_EQ(columnTexts(*window, 1), (Texts{"100% pure_"})) << "% and _ are LIKE's wildcards";
+}
+
+// A row holding NULL in any column (here a note) shows at the first open only.
+TEST_F(Filters, RowWithNullShowsOnlyAtTheFirstOpen)
+{
+    db().exec("update t_fix set note=null where id=3");
+    auto window = show(100);
+    EXPECT_EQ(window->SQLQuery1.recordCount(), 3);
+    typeFilter(*window, 1, "a");
+    window->filterEdits[1]->clear();
+    EXPECT_EQ(columnTexts(*window, 1), (Texts{"Alpha", "Bravo"}));
+}
+
+class Sorting : public ListdeskTest
+{
+};
+
+TEST_F(Sorting, TitleOfTheSortedColumnFlipsTheDirection)
+{
+    auto window = show(100);
+    vtl::test::clickTitle(window->DBGrid1, 1);
+    EXPECT_EQ(columnTexts(*window, 1), (Texts{"Charlie", "Bravo", "Alpha"}));
+    vtl::test::clickTitle(window->DBGrid1, 1);
+    EXPECT_EQ(columnTexts(*window, 1), (Texts{"Alpha", "Bravo", "Charlie"}));
+    vtl::test::clickTitle(window->DBGrid1, 2);
+    EXPECT_TRUE(window->SQLQuery1.sql().endsWith(" order by 3 asc"));
+    vtl::test::clickTitle(window->DBGrid1, 0);
+    EXPECT_EQ(columnTexts(*window, 0), (Texts{"1", "2", "3"}));
+}
+
+TEST_F(Sorting, EmptyDirectionFirstGivesDescending)
+{
+    Definition list = fixtureList();
+    list.orderby = "1";
+    list.orderasc = "";
+    addDefinition(list);
+    auto window = show(100);
+    EXPECT_EQ(window->SQLQuery1.sql(), "select id, name, note, code from t_fix order by 1 ");
+    vtl::test::clickTitle(window->DBGrid1, 0);
+    EXPECT_EQ(columnTexts(*window, 0), (Texts{"3", "2", "1"}));
+}
+
+TEST_F(Sorting, KeepsTheFiltersAndHiddenColumnsCount)
+{
+    auto window = show(100);
+    typeFilter(*window, 1, "a");
+    window->DBGrid1->titleClicked(3); // the hidden code column is position 4
+    EXPECT_TRUE(window->SQLQuery1.sql().endsWith(" like :FILTER3 order by 4 asc"));
+    EXPECT_EQ(columnTexts(*window, 1), (Texts{"Alpha", "Bravo", "Charlie"}));
+}
+
+class Editing : public ListdeskTest
+{
+};
+
+TEST_F(Editing, LockButtonSwitchesTheGridAndTheButtons)
+{
+    auto window = show(100);
+    clickLock(*window);
+    EXPECT_FALSE(window->RO->isChecked());
+    EXPECT_EQ(window->RO->text(), "Lock");
+    EXPECT_TRUE(window->add->isEnabled());
+    EXPECT_TRUE(window->del->isEnabled());
+    EXPECT_FALSE(window->DBGrid1->isReadOnly());
+    const QAbstractItemModel *model = window->DBGrid1->model();
+    EXPECT_TRUE(model->flags(model->index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model->flags(model->index(0, 0)) & Qt::ItemIsEditable) << "a read-only column stays so";
+    screenshot(window.get(), "listdesk_unlocked");
+    clickLock(*window);
+    EXPECT_EQ(window->RO->text(), "Edit");
+    EXPECT_FALSE(window->add->isEnabled());
+    EXPECT_TRUE(window->DBGrid1->isReadOnly());
+    EXPECT_FALSE(model->flags(model->index(0, 1)) & Qt::ItemIsEditable);
+}
+
+TEST_F(Editing, UnlockedCellIsSavedThroughTheUpdateStatement)
+{
+    auto window = show(100);
+    clickLock(*window);
+    editCell(*window, 0, 1, "Alpha One");
+    editCell(*window, 0, 2, "first");
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+    EXPECT_EQ(value("select concat(name, '/', note) from t_fix where id=2"), "Alpha One/first");
+    EXPECT_EQ(window->SQLQuery1.pendingCount(), 0);
+}
+
+TEST_F(Editing, LockedGridTakesNoTyping)
+{
+    auto window = show(100);
+    editCell(*window, 0, 1, "Changed");
+    EXPECT_EQ(value("select name from t_fix where id=2"), "Alpha");
+    EXPECT_EQ(columnTexts(*window, 1).front(), "Alpha");
+}
+
+TEST_F(Editing, FailedSaveShowsTheServersMessageAndKeepsTheTypedValue)
+{
+    auto window = show(100);
+    clickLock(*window);
+    editCell(*window, 0, 1, QString(60, u'x'));
+    EXPECT_EQ(texts(messages.errors()), (Texts{"Data too long for column 'name' at row 1"}));
+    EXPECT_EQ(columnTexts(*window, 1).front(), std::string(60, 'x'));
+    EXPECT_EQ(value("select name from t_fix where id=2"), "Alpha");
+}
+
+TEST_F(Editing, AddStoresAnEmptyRowAndReopensWithFiltersAndSort)
+{
+    auto window = show(100);
+    clickLock(*window);
+    vtl::test::click(window->ToolBar1->widgetForAction(window->add));
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+    EXPECT_EQ(value("select count(*) from t_fix where name=''"), "1");
+    EXPECT_EQ(columnTexts(*window, 1), (Texts{"", "Alpha", "Bravo", "Charlie"})) << "sorted by name";
+    // Hidden by the filters, the new row is stored all the same.
+    typeFilter(*window, 1, "a");
+    vtl::test::click(window->ToolBar1->widgetForAction(window->add));
+    EXPECT_EQ(value("select count(*) from t_fix where name=''"), "2");
+    EXPECT_EQ(columnTexts(*window, 1), (Texts{"Alpha", "Bravo", "Charlie"}));
+}
+
+TEST_F(Editing, AddThatTheInsertRefusesLeavesNoRow)
+{
+    Definition list = fixtureList();
+    list.insquery = "insert into t_fix (id, name) values (1, 'taken')";
+    addDefinition(list);
+    auto window = show(100);
+    clickLock(*window);
+    vtl::test::click(window->ToolBar1->widgetForAction(window->add));
+    EXPECT_EQ(texts(messages.errors()), (Texts{"Duplicate entry '1' for key 'PRIMARY'"}));
+    EXPECT_EQ(window->SQLQuery1.recordCount(), 3);
+    EXPECT_EQ(window->SQLQuery1.pendingCount(), 0);
+}
+
+struct DeleteCase
+{
+    const char *name;
+    QString lang;
+    vtl::Answer answer;
+    QString caption;
+    QString text;
+    bool deleted;
+    friend void PrintTo(const DeleteCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class Deleting : public ListdeskTest, public ::testing::WithParamInterface<DeleteCase>
+{
+};
+
+TEST_P(Deleting, AsksInTheLanguageAndOnlyYesDeletes)
+{
+    auto window = show(100, GetParam().lang);
+    clickLock(*window);
+    vtl::test::clickCell(window->DBGrid1, 1, 1); // Bravo
+    messages.answer(GetParam().answer);
+    vtl::test::click(window->ToolBar1->widgetForAction(window->del));
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].kind, vtl::Message::Kind::Confirmation);
+    EXPECT_EQ(messages.messages[0].caption, GetParam().caption);
+    EXPECT_EQ(messages.messages[0].text, GetParam().text);
+    EXPECT_EQ(value("select count(*) from t_fix where id=1"), GetParam().deleted ? "0" : "1");
+    EXPECT_EQ(window->SQLQuery1.recordCount(), GetParam().deleted ? 2 : 3);
+}
+
+const QString english = "Are you sure you want to delete this item?";
+const QString bulgarian = "Наистина ли искате да изтриете този ред?";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, Deleting,
+    ::testing::Values(DeleteCase{"en_yes", "en", vtl::Answer::Yes, "Delete", english, true},
+                      DeleteCase{"en_no", "en", vtl::Answer::No, "Delete", english, false},
+                      DeleteCase{"en_ignore", "en", vtl::Answer::Ignore, "Delete", english, false},
+                      DeleteCase{"bg_yes", "bg", vtl::Answer::Yes, "Изтриване", bulgarian, true},
+                      DeleteCase{"fr_asks_in_bulgarian", "fr", vtl::Answer::No, "Изтриване", bulgarian, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Editing, DeleteOnAnEmptyListAsksThenDoesNothing)
+{
+    db().exec("delete from t_fix");
+    auto window = show(100);
+    clickLock(*window);
+    messages.answer(vtl::Answer::Yes);
+    vtl::test::click(window->ToolBar1->widgetForAction(window->del));
+    EXPECT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.errors().isEmpty());
+}
+
+TEST_F(Editing, DeleteThatTheServerRefusesBringsTheRowBack)
+{
+    Definition list = fixtureList();
+    list.delquery = "delete from t_fix where id = :id and no_such_column = 1";
+    addDefinition(list);
+    auto window = show(100);
+    clickLock(*window);
+    vtl::test::clickCell(window->DBGrid1, 0, 1);
+    messages.answer(vtl::Answer::Yes);
+    vtl::test::click(window->ToolBar1->widgetForAction(window->del));
+    EXPECT_EQ(texts(messages.errors()), (Texts{"Unknown column 'no_such_column' in 'WHERE'"}));
+    EXPECT_EQ(columnTexts(*window, 1), (Texts{"Alpha", "Bravo", "Charlie"}));
+    EXPECT_EQ(window->SQLQuery1.pendingCount(), 0);
+}
+
+TEST_F(Editing, HelpOpensTheListsPage)
+{
+    auto window = show(100, "bg");
+    vtl::test::click(window->ToolBar1->widgetForAction(window->help));
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_TRUE(desktop.opened[0].toString().endsWith("/help/bg/lists.html")) << desktop.opened[0].toString().toStdString();
+}
+
+} // namespace
+} // namespace lists::test
