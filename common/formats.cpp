@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <stdexcept>
 
 namespace vtl {
 
@@ -95,6 +96,25 @@ QString formatfloat(double value, const QString &format)
         return formatNumber(numberText(value), pattern);
     }
     return formatNumber(numberText(value), format);
+}
+
+std::optional<qint64> wholeNumber(const QString &text)
+{
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString trimmed = text.trimmed();
+    if (!whole.match(trimmed).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = trimmed.toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+qint64 requireWhole(const QString &text)
+{
+    const std::optional<qint64> value = wholeNumber(text);
+    if (!value)
+        throw std::runtime_error(QStringLiteral("\"%1\" is an invalid integer").arg(text).toStdString());
+    return *value;
 }
 
 } // namespace vtl

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 namespace vtl {
 
 /// The process-wide date and number formats.
@@ -37,5 +39,12 @@ double roundto(double value);
 /// A number through a display format: "0.00", "0.000", "0.0", "-0.000", "#,###,##0.00"
 /// (see vtl::formatNumber) or a printf-style "%.Nf" (N decimals, no grouping).
 QString formatfloat(double value, const QString &format);
+
+/// The whole number a text holds: an optional sign and digits, blanks around them
+/// allowed. Anything else (empty, "12a", "1.5") holds none.
+std::optional<qint64> wholeNumber(const QString &text);
+/// The whole number of a start option or setting that must be one; otherwise throws
+/// std::runtime_error with the message "\"<text>\" is an invalid integer".
+qint64 requireWhole(const QString &text);
 
 } // namespace vtl

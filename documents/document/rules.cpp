@@ -6,17 +6,6 @@
 
 namespace document {
 
-std::optional<qint64> wholeNumber(const QString &text)
-{
-    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
-    const QString trimmed = text.trimmed();
-    if (!whole.match(trimmed).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 value = trimmed.toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
-}
-
 bool isPrinted(const QVariant &tim)
 {
     if (tim.isNull())

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "common/formats.h"
+
 #include <optional>
 
 class QWidget;
@@ -11,9 +13,8 @@ class QWidget;
 /// report ids, the proforma tables and the row layout of the header boxes.
 namespace document {
 
-/// The whole number a number field holds: an optional sign and digits, blanks around
-/// them allowed. Anything else (empty, "12a", "1.5") holds none.
-std::optional<qint64> wholeNumber(const QString &text);
+/// The whole number a number field holds (common/formats.h).
+using vtl::wholeNumber;
 
 /// A header is printed once its print time of day is anything but 00:00:00, whatever
 /// text the time is written as ("00:00:00", "0:00:00"). NULL counts as unprinted.

@@ -1,5 +1,6 @@
 #include "documents/document/tmainform.h"
 
+#include "common/app/moduleconnection.h"
 #include "common/cipher.h"
 #include "common/commandline.h"
 #include "common/proforma.h"
@@ -30,16 +31,6 @@ namespace {
 
 const char *const rightsSql =
     "select allowed from vtl_rights where description='editfinished' and userid=@user";
-
-// A value of the command line that must be a whole number, as the conversion of the
-// option reports it when it is none.
-qint64 requireWhole(const QString &text)
-{
-    const std::optional<qint64> value = wholeNumber(text);
-    if (!value)
-        throw std::runtime_error(QStringLiteral("\"%1\" is an invalid integer").arg(text).toStdString());
-    return *value;
-}
 
 QVariant boundNumber(const QString &text)
 {
@@ -147,7 +138,7 @@ void TMainForm::handle(const std::function<void()> &handler)
 
 QStringList TMainForm::preamble() const
 {
-    return {QStringLiteral("SET autocommit=1"), QStringLiteral("COMMIT"), QStringLiteral("Set names utf8")};
+    return vtl::connectionPreamble();
 }
 
 // Window start-up: an error ends it with its message, and the window opens as it is.
@@ -169,14 +160,8 @@ void TMainForm::FormCreate()
 // The client library is linked into the program, so there is no library to load first.
 void TMainForm::readConnection()
 {
-    vtl::db::ConnectionSettings settings;
-    settings.host = vtl::decrypt(option(u'h', QStringLiteral("host")));
-    settings.database = option(u'd', QStringLiteral("db"));
-    settings.user = vtl::decrypt(option(u'u', QStringLiteral("user")));
-    settings.password = vtl::decrypt(option(u'p', QStringLiteral("pass")));
-    settings.port = int(requireWhole(option(u'o', QStringLiteral("port"))));
-    MySQL51.setSettings(settings);
-    tip = requireWhole(option(u't', QStringLiteral("tip")));
+    MySQL51.setSettings(vtl::moduleConnection(m_arguments));
+    tip = vtl::requireWhole(option(u't', QStringLiteral("tip")));
 }
 
 // A setscript that is not made only of "set @<name>:=<whole number>;" is not run and
