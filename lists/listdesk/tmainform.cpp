@@ -1,5 +1,6 @@
 #include "lists/listdesk/tmainform.h"
 
+#include "common/formats.h"
 #include "common/seams/messageboxes.h"
 #include "common/widgets/dbgrid.h"
 
@@ -61,7 +62,7 @@ void TMainForm::FormCreate()
 
 void TMainForm::readDefinition()
 {
-    Query.setParam(QStringLiteral("ID"), registers::wholeNumberOption(option(u'i', QStringLiteral("item"))));
+    Query.setParam(QStringLiteral("ID"), vtl::requireWhole(option(u'i', QStringLiteral("item"))));
     Query.open();
     if (Query.isEmpty())
         return;

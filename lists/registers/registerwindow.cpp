@@ -11,18 +11,7 @@
 #include <QGuiApplication>
 #include <QShowEvent>
 
-#include <stdexcept>
-
 namespace registers {
-
-qint64 wholeNumberOption(const QString &text)
-{
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok, 10);
-    if (!ok)
-        throw std::runtime_error(QStringLiteral("\"%1\" is an invalid integer").arg(text).toStdString());
-    return value;
-}
 
 RegisterWindow::RegisterWindow(const QString &lang, const QStringList &arguments, const QString &helpPage,
                                QWidget *parent)
@@ -51,21 +40,10 @@ QString RegisterWindow::option(QChar shortName, const QString &longName) const
 // The client library is linked into the program, so there is no library to load first.
 void RegisterWindow::connectFromCommandLine(const QStringList &preamble)
 {
-    vtl::db::ConnectionSettings settings;
-    settings.host = vtl::decrypt(option(u'h', QStringLiteral("host")));
-    settings.database = option(u'd', QStringLiteral("db"));
-    settings.user = vtl::decrypt(option(u'u', QStringLiteral("user")));
-    settings.password = vtl::decrypt(option(u'p', QStringLiteral("pass")));
-    settings.port = int(wholeNumberOption(option(u'o', QStringLiteral("port"))));
-    MySQL51.setSettings(settings);
+    MySQL51.setSettings(vtl::moduleConnection(m_arguments));
     MySQL51.open();
     for (const QString &statement : preamble)
         MySQL51.exec(statement);
-}
-
-QStringList RegisterWindow::standardPreamble()
-{
-    return {QStringLiteral("SET autocommit=1"), QStringLiteral("COMMIT"), QStringLiteral("Set names utf8")};
 }
 
 // A setscript that is not made only of "set @<name>:=<whole number>;" is not run and

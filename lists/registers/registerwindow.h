@@ -1,4 +1,5 @@
 #pragma once
+#include "common/app/moduleconnection.h"
 #include "common/db/connection.h"
 
 #include <QMainWindow>
@@ -45,11 +46,9 @@ protected:
 
     /// An option of the command line, by short letter or long name.
     QString option(QChar shortName, const QString &longName) const;
-    /// Connects with -h, -u and -p deciphered, -d, and -o as a whole number, then sends
-    /// each statement of the preamble.
-    void connectFromCommandLine(const QStringList &preamble = standardPreamble());
-    /// "SET autocommit=1", "COMMIT", "Set names utf8".
-    static QStringList standardPreamble();
+    /// Connects with the connection of the start options (vtl::moduleConnection), then
+    /// sends each statement of the preamble.
+    void connectFromCommandLine(const QStringList &preamble = vtl::connectionPreamble());
     /// Runs the setscript of -q when it is made only of "set @<name>:=<whole number>;"
     /// and sets @user; otherwise asks the program to end. Returns whether it ran.
     bool runUserSetscript();
@@ -69,9 +68,5 @@ private:
     bool m_terminate = false;
     bool m_shown = false;
 };
-
-/// A whole number of the command line; anything else throws the conversion error the
-/// user reads ("\"abc\" is an invalid integer").
-qint64 wholeNumberOption(const QString &text);
 
 } // namespace registers

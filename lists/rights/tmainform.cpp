@@ -85,8 +85,7 @@ void TMainForm::FormCreate()
 {
     editfinished->setEnabled(false);
     handle([this] {
-        connectFromCommandLine(QStringList{QStringLiteral("SET autocommit=1"), QStringLiteral("COMMIT"),
-                                           QStringLiteral("SET NAMES UTF8")});
+        connectFromCommandLine();
         if (!runUserSetscript())
             return;
         openUsers();
