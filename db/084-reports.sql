@@ -1,6 +1,7 @@
 -- Report definitions of reportdesk: menu headings (submenu 0) and their reports.
 -- reportdesk lower-cases the SELECT and replaces the placeholders afterwards, so literals
 -- here are lower case; a multi pick reads '-1' while nothing is picked, which means "all".
+-- A typed text is looked for with instr(), so "%" and "_" in it are plain characters.
 
 INSERT INTO vtl_reportdesk (id, name_en, name_bg, menu, submenu, active, query, capt1_en, capt1_bg,
                             capt_en, capt_bg, typ, `sum`) VALUES
@@ -46,7 +47,7 @@ join vtl_del_det on vtl_del_det.id = vtl_items.id
 join vtl_measures on vtl_measures.id = vtl_items.measure
 join vtl_manuf on vtl_manuf.id = vtl_items.manuf
 where vtl_items.isservice = 0 and ({db_vtl_manuf} = -1 or vtl_items.manuf = {db_vtl_manuf})
-and vtl_items.name like concat(''%'', ''usertext1'', ''%'')
+and instr(vtl_items.name, ''usertext1'') > 0
 group by vtl_items.id, vtl_items.name, vtl_measures.name, vtl_manuf.name, vtl_items.min_quantity
 order by 2',
  'Stock by item', 'Наличност по стоки',
