@@ -224,9 +224,9 @@ void TMainForm::delClick()
     obnovi();
 }
 
-// The picked name shows in the cell and is posted with the row (it goes out with the
-// next save, through the update statement); the key is stored at once by the look-up's
-// own update, both values bound.
+// The key is stored at once by the look-up's own update, both values bound; then the
+// picked name shows in the cell and is posted with the row (it goes out with the next
+// save, through the update statement). A refused update leaves the row as it was.
 void TMainForm::DBGrid1DblClick(int column)
 {
     if (RO->isChecked() || column < 0 || column >= m_columns.size() || m_columns[column].lookUp.isEmpty())
@@ -238,10 +238,10 @@ void TMainForm::DBGrid1DblClick(int column)
         return;
     const QVariant kod = SearchForm->SQLQuery1.field(QStringLiteral("kod")).value();
     const QVariant key = SQLQuery1.field(lookUp.listColumn.trimmed()).value();
+    MySQL51.exec(lookUp.updateStatement(), {{QStringLiteral("KOD"), kod}, {QStringLiteral("KEY"), key}});
     SQLQuery1.edit();
     SQLQuery1.setValue(column, SearchForm->SQLQuery1.field(QStringLiteral("name")).value());
     SQLQuery1.post();
-    MySQL51.exec(lookUp.updateStatement(), {{QStringLiteral("KOD"), kod}, {QStringLiteral("KEY"), key}});
 }
 
 void TMainForm::ToolButton1Click()

@@ -16,6 +16,7 @@ void ListdeskTest::SetUpTestSuite()
     ListsTest::SetUpTestSuite();
     db().exec(QStringLiteral("create table if not exists t_fix (id int not null auto_increment primary key, "
                              "name varchar(50) not null default '', note varchar(50) null, code int not null default 0)"));
+    db().exec(QStringLiteral("create table if not exists t_grp (id int not null primary key, name varchar(50) null)"));
 }
 
 void ListdeskTest::SetUp()
@@ -26,7 +27,29 @@ void ListdeskTest::SetUp()
     db().exec(QStringLiteral("delete from vtl_listdesk where id>=100"));
     db().exec(QStringLiteral("insert into t_fix (id, name, note, code) values (1, 'Bravo', 'b', 20), "
                              "(2, 'Alpha', 'a', 10), (3, 'Charlie', 'c', 30)"));
+    db().exec(QStringLiteral("delete from t_grp"));
+    db().exec(QStringLiteral("insert into t_grp (id, name) values (10, 'First'), (20, 'Second'), (30, 'Third'), "
+                             "(40, null)"));
     addDefinition(fixtureList());
+    addDefinition(lookUpList());
+}
+
+Definition ListdeskTest::lookUpList()
+{
+    Definition list;
+    list.id = 101;
+    list.sqlquery = QStringLiteral("select t_fix.id, t_fix.name, t_grp.name as grp_name, t_fix.code "
+                                   "from t_fix join t_grp on t_grp.id = t_fix.code");
+    list.insquery = QStringLiteral("insert into t_fix (name, code) values (ifnull(:name, ''), 10)");
+    list.updquery = QStringLiteral("update t_fix set name = :name where id = :OLD_id");
+    list.delquery = QStringLiteral("delete from t_fix where id = :id");
+    list.orderby = QStringLiteral("1");
+    list.captEn = QStringLiteral("Id;Name;Group;Group Id");
+    list.siz = QStringLiteral("50;200;150;60");
+    list.readonly = QStringLiteral("1;0;1;1");
+    list.vis = QStringLiteral("1;1;1;1");
+    list.search = QStringLiteral(";;t_fix,code,id,id,t_grp,id,name;");
+    return list;
 }
 
 Definition ListdeskTest::fixtureList()

@@ -28,7 +28,8 @@ struct Definition
 };
 
 /// Tests of listdesk's window on the demo database, with a fixture table of its own:
-/// t_fix (id auto-increment, name, note that may be NULL, code), listed by definition 100.
+/// t_fix (id auto-increment, name, note that may be NULL, code), listed by definition 100,
+/// and t_grp (id, name) whose name list 101 picks for t_fix.code.
 class ListdeskTest : public ListsTest
 {
 public:
@@ -39,6 +40,8 @@ public:
     static void addDefinition(const Definition &definition);
     /// The fixture list: id, name, note, code; code read-only and hidden.
     static Definition fixtureList();
+    /// The look-up list: id, name, the group's name picked from t_grp (id, name), code.
+    static Definition lookUpList();
 
     /// Creates listdesk's window for list `listId` as the main program starts it, the
     /// program's catalogue of `lang` installed first. Not shown.

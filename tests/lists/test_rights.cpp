@@ -254,5 +254,21 @@ TEST_F(Rights, HelpAndClose)
     EXPECT_FALSE(window->isVisible());
 }
 
+TEST_F(Rights, EveryTextOfTheWindowIsTranslated)
+{
+    for (const QString lang : {"en", "bg"}) {
+        const std::optional<vtl::Catalogue> catalogue = vtl::embeddedCatalogue("rights", lang);
+        ASSERT_TRUE(catalogue);
+        auto window = open(startArguments("rights", 0), lang);
+        const auto texts = vtl::translatableTexts(window.get());
+        ASSERT_GT(texts.size(), 8);
+        for (const auto &[identifier, text] : texts) {
+            EXPECT_TRUE(catalogue->contains(identifier)) << identifier.toStdString();
+            EXPECT_EQ(text.toStdString(), catalogue->translate(identifier, {}).value_or(QString()).toStdString())
+                << lang.toStdString() << ": " << identifier.toStdString();
+        }
+    }
+}
+
 } // namespace
 } // namespace lists::test
