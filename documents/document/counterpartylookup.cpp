@@ -84,7 +84,7 @@ void CounterpartyLookup::klientKeyPress()
     if (empty)
         klientButtonClick();
     if ((!empty || rules.movesOnAfterPick) && wholeNumber(m_klient->text()) && m_next)
-        m_next->setFocus();
+        moveFocus(m_next);
 }
 
 void CounterpartyLookup::klientButtonClick()

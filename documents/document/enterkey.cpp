@@ -35,4 +35,9 @@ void onEnter(QWidget *field, std::function<void()> action)
     field->installEventFilter(new EnterFilter(field, std::move(action)));
 }
 
+void moveFocus(QWidget *next)
+{
+    next->setFocus(Qt::TabFocusReason);
+}
+
 } // namespace document

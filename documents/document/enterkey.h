@@ -10,4 +10,8 @@ namespace document {
 /// focus leaves it, once.
 void onEnter(QWidget *field, std::function<void()> action);
 
+/// Moves the focus on to the next field as Enter does along a window's fields: the field
+/// entered has its text selected, so typing replaces it (as when it is entered with Tab).
+void moveFocus(QWidget *next);
+
 } // namespace document

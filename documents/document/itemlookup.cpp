@@ -67,7 +67,7 @@ void ItemLookup::kodKeyPress()
     if (m_kod->text().isEmpty())
         kodButtonClick();
     if (!m_kod->text().isEmpty() && m_quantity)
-        m_quantity->setFocus();
+        moveFocus(m_quantity);
 }
 
 void ItemLookup::kodButtonClick()

@@ -93,6 +93,12 @@ void TMainForm::placeBoxes(QWidget *boxes, vtl::widgets::ButtonEdit *nomerField,
     });
 }
 
+void TMainForm::setDeniedNotice(QWidget *notice)
+{
+    m_deniedNotice = notice;
+    m_deniedNotice->hide();
+}
+
 void TMainForm::addTools(const QList<QAction *> &actions, QAction *before)
 {
     ToolBar1->insertActions(before, actions);
@@ -311,6 +317,8 @@ void TMainForm::chexisting()
 
 void TMainForm::nomerChange()
 {
+    if (m_deniedNotice)
+        m_deniedNotice->hide();
     beforeNomerChange();
     chexisting();
     SQLQuery2.close();
@@ -326,6 +334,8 @@ void TMainForm::nomerChange()
         showDenied();
         SQLQuery1.close();
         SQLQuery2.close();
+        if (m_deniedNotice)
+            m_deniedNotice->show();
     } else if (isVisible() && mayReopenLines()) {
         SQLQuery1.close();
         SQLQuery1.open();

@@ -98,6 +98,9 @@ protected:
     /// Puts the module's boxes above the lines grid and takes its header box fields.
     void placeBoxes(QWidget *boxes, vtl::widgets::ButtonEdit *nomer, vtl::widgets::DateEdit *dat,
                     vtl::widgets::Edit *klient, QLabel *klname);
+    /// A notice of the module's boxes saying why a document is not opened: shown after a
+    /// denied reopen, hidden at the next change of the number.
+    void setDeniedNotice(QWidget *notice);
     /// Adds module buttons to the tool bar before `before`.
     void addTools(const QList<QAction *> &actions, QAction *before);
     /// Creates the window the way its definition is loaded (translated), runs the
@@ -175,6 +178,7 @@ private:
 
     Definition m_definition;
     QStringList m_arguments;
+    QWidget *m_deniedNotice = nullptr;
     bool m_proforma = false;
     bool m_terminate = false;
     bool m_shown = false;

@@ -22,6 +22,11 @@ const char *const linesSql =
     "vtl_del_det.num as nomer, vtl_del_det.typ as tip from vtl_del_det, vtl_items "
     "where vtl_del_det.id=vtl_items.id and vtl_del_det.typ=:TIP and vtl_del_det.num=:NOMER order by pkey desc";
 
+const char *const lineUpdateSql =
+    "update vtl_del_det set price_pur=:cena_d, disc_per=:to_pr, price_dis=:cena_p, quantity=:KOL, price_sal=:cena_r, "
+    "oc_per=:tn_pr, vat_per=:DDS, exp_date=:srok_god, serial=:sert_n, p_n=:partida, vat=(price_dis)*vat_per/100 "
+    "where pkey=:PKEY";
+
 const char *const headerSql =
     "select vtl_cp.id as kod_kl, vtl_cp.name as klname, vtl_company.vat as dds, vtl_del_mast.total as sumapl, "
     "vtl_type_pay.id as tippaykod, vtl_type_pay.name as tippayname, "
@@ -56,27 +61,32 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
                                                     document::CounterpartyLookup::Rules::receipt());
     item = new document::ItemLookup(*this, ui.kod, ui.sname, ui.kol, document::ItemLookup::Rules::receipt());
     addTools({ui.del}, ToolButton2);
+    setDeniedNotice(ui.deniedlbl);
     ToolButton3->setObjectName(QStringLiteral("previewbtn"));
     setWindowTitle(QStringLiteral("Warehouse receipt"));
 
     SQLQuery1.setSql(QString::fromLatin1(linesSql));
+    const bool editable = true;
     DBGrid1->setColumns({hiddenColumn(QStringLiteral("pkey")),
                          column(QStringLiteral("Id"), QStringLiteral("kod"), 70),
                          column(QStringLiteral("Description"), QStringLiteral("sname"), 260),
-                         column(QStringLiteral("Quantity"), QStringLiteral("kol"), 90, QStringLiteral("0.000")),
-                         column(QStringLiteral("Purchase Price"), QStringLiteral("cena_d"), 120, QStringLiteral("0.00")),
-                         column(QStringLiteral("Disc%"), QStringLiteral("to_pr"), 70, QStringLiteral("0.0")),
-                         column(QStringLiteral("Discounted Price"), QStringLiteral("cena_p"), 130, QStringLiteral("0.00")),
-                         column(QStringLiteral("Overcharge%"), QStringLiteral("tn_pr"), 100, QStringLiteral("0.0")),
-                         column(QStringLiteral("Sales Price"), QStringLiteral("cena_r"), 120, QStringLiteral("0.00")),
-                         column(QStringLiteral("VAT%"), QStringLiteral("dds"), 60),
-                         column(QStringLiteral("Exp. Date"), QStringLiteral("srok_god"), 100),
-                         column(QStringLiteral("Serial"), QStringLiteral("sert_n"), 110),
-                         column(QStringLiteral("P/N"), QStringLiteral("partida"), 110),
+                         column(QStringLiteral("Quantity"), QStringLiteral("kol"), 90, QStringLiteral("0.000"), editable),
+                         column(QStringLiteral("Purchase Price"), QStringLiteral("cena_d"), 120, QStringLiteral("0.00"), editable),
+                         column(QStringLiteral("Disc%"), QStringLiteral("to_pr"), 70, QStringLiteral("0.0"), editable),
+                         column(QStringLiteral("Discounted Price"), QStringLiteral("cena_p"), 130, QStringLiteral("0.00"), editable),
+                         column(QStringLiteral("Overcharge%"), QStringLiteral("tn_pr"), 100, QStringLiteral("0.0"), editable),
+                         column(QStringLiteral("Sales Price"), QStringLiteral("cena_r"), 120, QStringLiteral("0.00"), editable),
+                         column(QStringLiteral("VAT%"), QStringLiteral("dds"), 60, {}, editable),
+                         column(QStringLiteral("Exp. Date"), QStringLiteral("srok_god"), 100, {}, editable),
+                         column(QStringLiteral("Serial"), QStringLiteral("sert_n"), 110, {}, editable),
+                         column(QStringLiteral("P/N"), QStringLiteral("partida"), 110, {}, editable),
                          hiddenColumn(QStringLiteral("nomer")),
                          hiddenColumn(QStringLiteral("tip"))});
+    SQLQuery1.setUpdateSql(QString::fromLatin1(lineUpdateSql));
+    SQLQuery1.setDeleteSql(QStringLiteral("delete from vtl_del_det where pkey=:PKEY"));
     SQLQuery2.setSql(QString::fromLatin1(headerSql));
     SQLQuery2.setUpdateSql(QString::fromLatin1(headerUpdateSql));
+    connectLineEntry();
     start();
 }
 

@@ -14,6 +14,11 @@ class TMainForm : public document::TMainForm
 public:
     TMainForm(const QString &lang, const QStringList &arguments, QWidget *parent = nullptr);
 
+    /// Adds the line of the "New Item" group: the first line of a new receipt creates it.
+    void recfin();
+    /// Deletes the current line after a confirmation.
+    void delClick();
+
     Ui::ReceiptBoxes ui;
     document::CounterpartyLookup *counterparty = nullptr;
     document::ItemLookup *item = nullptr;
@@ -27,6 +32,19 @@ protected:
     void SQLQuery2AfterOpen() override;
     void showDenied() override { Print(); }
     qint64 printReportId() const override { return tip + 10; }
+
+private:
+    void connectLineEntry();
+    void connectEnterChain();
+    void cena_dEditingDone();
+    void to_prEditingDone();
+    void cena_pEditingDone();
+    void tn_prEditingDone();
+    void cena_rEditingDone();
+    void SQLQuery1AfterOpen();
+    void DBGrid1EditingDone();
+    /// Whether the lines grid shows a document's lines.
+    bool linesShown();
 };
 
 } // namespace receipt
