@@ -30,7 +30,8 @@ TEST_F(SeedTest, EveryInstallationHasTheRowsNewDocumentsAndListRowsPointTo)
         {"select group_concat(id, ':', series order by id) from vtl_type_del", "0:0,1:0"},
         {"select group_concat(id, ':', series order by id) from vtl_type_sales", "0:0,1:0,2:2,3:2,4:4,5:4,6:6"},
         {"select group_concat(id, ':', series order by id) from vtl_type_protocol", "0:0"},
-        {"select count(*) from vtl_reports", "0"},
+        {"select concat(count(*), ' ', count(distinct id), ' ', group_concat(distinct lang order by lang)) from vtl_reports",
+         "32 16 bg,en"},
     };
     for (const auto &[sql, expected] : rows)
         EXPECT_EQ(text(QString::fromUtf8(sql)), QString::fromUtf8(expected)) << sql;
