@@ -129,11 +129,7 @@ void TMainForm::SQLQuery1AfterOpen()
         SQLQuery1.setRequired(i, false);
         const ColumnSetup setup = lists.column(i, SQLQuery1.fieldName(i));
         m_columns.append(setup);
-        DBGrid1->setColumn(i, DBGridColumn{.title = setup.caption,
-                                           .field = SQLQuery1.fieldName(i),
-                                           .width = setup.width,
-                                           .readOnly = setup.readOnly,
-                                           .visible = setup.visible});
+        DBGrid1->setColumn(i, gridColumn(i));
         if (firstOpen)
             addFilterTab(i, setup);
     }
@@ -166,10 +162,23 @@ void TMainForm::applyLock()
     del->setEnabled(!locked);
     DBGrid1->setReadOnly(locked);
     for (int i = 0; i < m_columns.size() && i < DBGrid1->columnCount(); ++i) {
-        DBGridColumn column = DBGrid1->column(i);
-        column.readOnly = m_columns[i].readOnly;
+        DBGridColumn column = gridColumn(i);
+        column.width = DBGrid1->column(i).width; // as the user may have dragged it
         DBGrid1->setColumn(i, column);
     }
+}
+
+// Unlocked, the columns that take typing are tinted, as editable columns are in every grid.
+DBGridColumn TMainForm::gridColumn(int position) const
+{
+    const ColumnSetup &setup = m_columns[position];
+    const bool editable = !RO->isChecked() && !setup.readOnly;
+    return DBGridColumn{.title = setup.caption,
+                        .field = SQLQuery1.fieldName(position),
+                        .width = setup.width,
+                        .readOnly = setup.readOnly,
+                        .visible = setup.visible,
+                        .color = editable ? vtl::widgets::editableTint : QColor()};
 }
 
 void TMainForm::DBGrid1TitleClick(int column)

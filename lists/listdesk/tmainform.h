@@ -1,6 +1,7 @@
 #pragma once
 #include "common/db/query.h"
 #include "common/dialogs/tsearchform.h"
+#include "common/widgets/dbgridcolumn.h"
 #include "lists/listdesk/listrules.h"
 #include "lists/registers/registerwindow.h"
 #include "ui_tmainform.h"
@@ -56,6 +57,7 @@ private:
     void SQLQuery1BeforeClose();
     void addFilterTab(int position, const ColumnSetup &setup);
     void applyLock();
+    vtl::widgets::DBGridColumn gridColumn(int position) const;
 
     void DBGrid1TitleClick(int column);
     void ROClick();
