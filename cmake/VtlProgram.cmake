@@ -10,7 +10,8 @@ function(vtl_set_file_version target version)
   endif()
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/vtl_version/${target})
   file(CONFIGURE OUTPUT ${dir}/FileVersion CONTENT "${version}")
-  qt_add_resources(${target} vtl_file_version PREFIX /vtl BASE ${dir} FILES ${dir}/FileVersion)
+  # Named after the target: two deliverables of one folder each keep their own.
+  qt_add_resources(${target} ${target}_file_version PREFIX /vtl BASE ${dir} FILES ${dir}/FileVersion)
 endfunction()
 
 # vtl_embed_catalogue_files(<target> <program> <file.lang.po>...)

@@ -17,7 +17,7 @@ QByteArray formBody(const FormFields &fields);
 /// Posts `fields` to `url` and waits for the answer without taking user input meanwhile
 /// (the window still repaints). Redirects are not followed. Returns the answer's body
 /// whatever its HTTP status; throws std::runtime_error with the error's text when no
-/// answer comes (refused, name not resolved, no answer within `timeoutMs`).
+/// answer comes (refused, name not resolved, nothing received for `timeoutMs`).
 QByteArray postForm(const QUrl &url, const FormFields &fields, int timeoutMs);
 
 } // namespace vantorel
