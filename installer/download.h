@@ -1,0 +1,38 @@
+#pragma once
+#include "installer/updatesite.h"
+
+#include <QByteArray>
+#include <QFileDevice>
+#include <QString>
+
+namespace installer {
+
+/// The signature of a site file is served beside it as file name + ".sig": the 64 bytes
+/// of a detached Ed25519 signature of the whole file.
+QString signatureName(const QString &fileName);
+
+/// What came of fetching one file of the site.
+struct Fetched
+{
+    enum class Outcome {
+        Verified,    ///< the file and a signature that verifies with the site's key
+        Unavailable, ///< no whole answer, or a status outside 100 to 299 for the file
+        Refused,     ///< unsigned (the site has no signature for it) or the signature does not verify
+    };
+    Outcome outcome = Outcome::Unavailable;
+    QByteArray bytes;  ///< the file, when verified
+    QString reason;    ///< why not, for the user
+};
+
+/// One GET for the file and one for its signature; the bytes are only handed out verified.
+/// Redirects are not followed.
+Fetched fetchVerified(const UpdateSite &site, const QString &fileName);
+
+/// Fetches a file of the site verified and writes it as `target` (only once it is whole:
+/// see writeWhole) with the given permissions. A file that is unavailable or refused
+/// writes nothing and leaves an installed target as it was. A target that cannot be
+/// written throws std::runtime_error.
+Fetched downloadfile(const UpdateSite &site, const QString &fileName, const QString &target,
+                     QFileDevice::Permissions permissions);
+
+} // namespace installer

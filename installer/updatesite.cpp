@@ -1,0 +1,26 @@
+#include "installer/updatesite.h"
+
+namespace installer {
+
+QUrl UpdateSite::fileUrl(const QString &fileName) const
+{
+    // The name becomes one path segment, encoded, so it cannot reach beyond the base.
+    QUrl url = base;
+    url.setPath(base.path() + fileName);
+    return url;
+}
+
+QUrl siteBase(const QString &host)
+{
+    return QUrl(QStringLiteral("http://%1/download/windows/").arg(host));
+}
+
+UpdateSite defaultSite()
+{
+    UpdateSite site;
+    site.base = siteBase(QStringLiteral(VTL_UPDATE_HOST));
+    site.publicKey = QByteArray::fromHex(VTL_UPDATE_PUBLIC_KEY);
+    return site;
+}
+
+} // namespace installer

@@ -1,0 +1,25 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+namespace installer {
+
+/// Where the installer fetches its files and whose signature it trusts.
+struct UpdateSite
+{
+    QUrl base;            ///< "http://" + host + "/download/windows/"
+    QByteArray publicKey; ///< the raw Ed25519 public key (32 bytes) every file must be signed with
+    int timeoutMs = 30000; ///< a request is given up after this long without a sign of life
+
+    /// Base address + file name.
+    QUrl fileUrl(const QString &fileName) const;
+};
+
+/// "http://" + host + "/download/windows/".
+QUrl siteBase(const QString &host);
+
+/// The site of the build: VTL_UPDATE_HOST and VTL_UPDATE_PUBLIC_KEY.
+UpdateSite defaultSite();
+
+} // namespace installer

@@ -1,0 +1,409 @@
+#include "tests/installer/installerfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+#include <functional>
+
+namespace installer::test {
+namespace {
+
+using vtl::Message;
+
+bool executable(const QString &path)
+{
+    return QFileInfo(path).permissions().testFlag(QFileDevice::ExeOther);
+}
+
+class UpdateTest : public InstallerTest
+{
+};
+
+TEST_F(UpdateTest, FirstRunInAnEmptyFolderFetchesEverythingAndRecordsEachProgram)
+{
+    putStandardSite();
+    auto window = install();
+
+    EXPECT_EQ(folder.files(), QStringList({"Vantorel", "libmariadb.so.3", "mysql", "mysqldump", "printdock", "sales",
+                                           "uupdate.ini"}))
+        << "the list and every update copy are gone, nothing else is left";
+    for (const QString name : {"Vantorel", "sales", "printdock", "mysql", "mysqldump"}) {
+        EXPECT_EQ(folder.read(name), site.read(name)) << name.toStdString();
+        EXPECT_TRUE(executable(folder.filePath(name))) << name.toStdString();
+        EXPECT_EQ(recorded(name), name.startsWith("mysql") ? "(none)" : "201218.0") << name.toStdString();
+    }
+    EXPECT_EQ(folder.read("libmariadb.so.3"), "client library");
+    EXPECT_FALSE(executable(folder.filePath("libmariadb.so.3")));
+    EXPECT_EQ(window->ProgressBar1->maximum(), 4);
+    EXPECT_EQ(window->ProgressBar1->value(), 4);
+    EXPECT_TRUE(window->start->isEnabled());
+    EXPECT_TRUE(window->status->toPlainText().startsWith("The update is finished.\nPut in place: libmariadb.so.3, mysql, "
+                                                  "mysqldump, Vantorel, sales, printdock"))
+        << window->status->toPlainText().toStdString();
+    EXPECT_TRUE(messages.errors().isEmpty());
+}
+
+struct VersionCase
+{
+    const char *name;
+    bool installedFile;
+    const char *recordedVersion; ///< nullptr: not in uupdate.ini
+    const char *siteVersion;     ///< nullptr: no key in the site's list
+    bool fetched;
+};
+
+class VersionRule : public UpdateTest, public ::testing::WithParamInterface<VersionCase>
+{
+};
+
+TEST_P(VersionRule, FetchesOnlyAMissingOrNewerProgram)
+{
+    const VersionCase c = GetParam();
+    QMap<QString, QString> versions;
+    if (c.siteVersion)
+        versions.insert("sales", c.siteVersion);
+    site.putList("sales", versions);
+    site.putProgram("sales", "new");
+    if (c.installedFile)
+        folder.write("sales", "installed");
+    if (c.recordedVersion)
+        folder.write("uupdate.ini", QByteArray("[VERSION]\nsales=") + c.recordedVersion + "\n", false);
+
+    install();
+
+    EXPECT_EQ(updateRequests().contains("200 sales"), c.fetched);
+    EXPECT_EQ(folder.read("sales"), c.fetched ? programBytes("sales", "new") : QByteArray("installed"));
+    const QString expected = c.fetched ? QString(c.siteVersion ? c.siteVersion : "0")
+                                       : QString(c.recordedVersion ? c.recordedVersion : "(none)");
+    EXPECT_EQ(recorded("sales"), expected);
+    EXPECT_TRUE(messages.errors().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VersionRule,
+    ::testing::Values(VersionCase{"missing", false, nullptr, "201218.0", true},
+                      VersionCase{"newer", true, "201031.0", "201218.0", true},
+                      VersionCase{"presentNotRecorded", true, nullptr, "201218.0", true},
+                      VersionCase{"equal", true, "201218.0", "201218.0", false},
+                      VersionCase{"lowerOnSite", true, "201218.0", "201031.0", false},
+                      VersionCase{"noSiteKeyButMissing", false, nullptr, nullptr, true},
+                      VersionCase{"noSiteKeyPresent", true, "201031.0", nullptr, false},
+                      VersionCase{"siteZeroPresent", true, nullptr, "0", false},
+                      VersionCase{"comparedAsNumbers", true, "99999.9", "100000", true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(UpdateTest, AProgramMissingOnTheSiteIsSkippedAndTheOthersProceed)
+{
+    putStandardSite();
+    QFile::remove(site.path("sales"));
+    auto window = install();
+
+    EXPECT_TRUE(updateRequests().contains("404 sales"));
+    EXPECT_FALSE(folder.exists("sales"));
+    EXPECT_EQ(recorded("sales"), "(none)");
+    EXPECT_EQ(folder.read("printdock"), site.read("printdock"));
+    EXPECT_EQ(recorded("printdock"), "201218.0");
+    EXPECT_TRUE(messages.messages.size() == 1) << "only the confirmation";
+}
+
+// The client is fetched on every run, because the check looks for the server program;
+// the library and the dump tool only when they are missing.
+TEST_F(UpdateTest, ToolsAreFetchedAsTheFolderAsks)
+{
+    putStandardSite();
+    folder.write("libmariadb.so.3", "mine", false);
+    folder.write("mysqldump", "mine");
+    folder.write("mysql", "old client");
+    install();
+    EXPECT_EQ(folder.read("libmariadb.so.3"), "mine");
+    EXPECT_EQ(folder.read("mysqldump"), "mine");
+    EXPECT_EQ(folder.read("mysql"), site.read("mysql"));
+
+    folder.write("mysqld", "server");
+    folder.write("mysql", "old client");
+    install();
+    EXPECT_EQ(folder.read("mysql"), "old client");
+}
+
+struct RefusedCase
+{
+    const char *name;
+    const char *file;
+    std::function<void(SiteFolder &, const QString &file)> spoil;
+    bool cutInTransit;
+    bool reported; ///< shown as refused (a file broken off in transit is merely unavailable)
+};
+
+class RefusedFile : public UpdateTest, public ::testing::WithParamInterface<RefusedCase>
+{
+};
+
+TEST_P(RefusedFile, ReplacesNothingAndLeavesNoFileBehind)
+{
+    const RefusedCase c = GetParam();
+    putStandardSite();
+    c.spoil(site, c.file);
+    if (c.cutInTransit)
+        serve({c.file});
+    folder.write("sales", "installed sales");
+    folder.write("mysql", "installed client");
+    folder.write("uupdate.ini", "[VERSION]\nsales=201031.0\n", false);
+
+    auto window = install();
+
+    EXPECT_EQ(folder.read("sales"), c.file == QString("sales") ? "installed sales" : site.read("sales"));
+    EXPECT_EQ(folder.read("mysql"), c.file == QString("mysql") ? "installed client" : site.read("mysql"));
+    EXPECT_EQ(recorded("sales"), c.file == QString("sales") ? "201031.0" : "201218.0");
+    EXPECT_EQ(folder.read("printdock"), site.read("printdock")) << "the other programs proceed";
+    EXPECT_EQ(folder.files(), QStringList({"Vantorel", "libmariadb.so.3", "mysql", "mysqldump", "printdock", "sales",
+                                           "uupdate.ini"}))
+        << "no update copy or partial file is left";
+    EXPECT_EQ(window->status->toPlainText().contains("Refused"), c.reported) << window->status->toPlainText().toStdString();
+    EXPECT_EQ(messages.messages.size(), 1) << "only the confirmation";
+}
+
+const auto tampered = [](SiteFolder &s, const QString &file) { s.tamper(file, s.read(file) + "evil"); };
+const auto truncated = [](SiteFolder &s, const QString &file) { s.tamper(file, s.read(file).left(10)); };
+const auto unsigned_ = [](SiteFolder &s, const QString &file) { s.putUnsigned(file, s.read(file)); };
+const auto otherKey = [](SiteFolder &s, const QString &file) { s.putSignature(file, SigningKey().sign(s.read(file))); };
+const auto garbage = [](SiteFolder &s, const QString &file) { s.putSignature(file, "not a signature"); };
+const auto untouched = [](SiteFolder &, const QString &) {};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedFile,
+                         ::testing::Values(RefusedCase{"tampered", "sales", tampered, false, true},
+                                           RefusedCase{"truncated", "sales", truncated, false, true},
+                                           RefusedCase{"unsigned", "sales", unsigned_, false, true},
+                                           RefusedCase{"signedWithAnotherKey", "sales", otherKey, false, true},
+                                           RefusedCase{"signatureNotOne", "sales", garbage, false, true},
+                                           RefusedCase{"brokenOffInTransit", "sales", untouched, true, false},
+                                           RefusedCase{"tamperedTool", "mysql", tampered, false, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct ListCase
+{
+    const char *name;
+    bool silent;
+    bool reachable;
+};
+
+class ListUnavailable : public UpdateTest, public ::testing::WithParamInterface<ListCase>
+{
+};
+
+TEST_P(ListUnavailable, ChangesNothingAndSaysSoOnlyInTheWindow)
+{
+    const ListCase c = GetParam();
+    putStandardSite();
+    folder.write("sales", "installed sales");
+    if (c.reachable)
+        tampered(site, "version_vtl.ini");
+    else
+        base = QUrl(QString("http://127.0.0.1:%1/download/windows/").arg(closedPort()));
+    auto window = open(c.silent ? QStringList{"-x", "1"} : QStringList{});
+    QSignalSpy ended(window.get(), &TMainForm::ended);
+    if (!c.silent)
+        messages.answer(vtl::Answer::Yes);
+    window->Timer1Timer();
+
+    EXPECT_EQ(folder.files(), QStringList({"sales"}));
+    EXPECT_EQ(folder.read("sales"), "installed sales");
+    EXPECT_TRUE(window->status->toPlainText().startsWith("The update site cannot be reached, so nothing was changed:\n"))
+        << window->status->toPlainText().toStdString();
+    EXPECT_EQ(messages.messages.size(), c.silent ? 0 : 1) << "no box beyond the confirmation";
+    EXPECT_EQ(ended.size(), c.silent ? 1 : 0);
+    EXPECT_EQ(window->start->isEnabled(), !c.silent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListUnavailable,
+                         ::testing::Values(ListCase{"unreachable", false, false}, ListCase{"unreachableSilent", true, false},
+                                           ListCase{"listRefused", false, true}, ListCase{"listRefusedSilent", true, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(UpdateTest, AVersionThatIsNoNumberStopsTheUpdateWithItsMessageAndKeepsWhatWasDone)
+{
+    site.putList("Vantorel;sales;printdock", {{"Vantorel", "201218.0"}, {"sales", "20.12.18"}, {"printdock", "201218.0"}});
+    for (const QString name : {"Vantorel", "sales", "printdock"})
+        site.putProgram(name, "201218.0");
+    auto window = install();
+
+    EXPECT_EQ(messages.errors(), QStringList{"\"20.12.18\" is not a valid version number (sales in version_vtl.ini)."});
+    EXPECT_EQ(folder.read("Vantorel"), site.read("Vantorel"));
+    EXPECT_EQ(recorded("Vantorel"), "201218.0");
+    EXPECT_FALSE(folder.exists("sales"));
+    EXPECT_FALSE(folder.exists("printdock")) << "the update stopped at sales";
+    EXPECT_TRUE(window->start->isEnabled()) << "what is in place can still be started";
+    EXPECT_TRUE(window->status->toPlainText().startsWith("The update stopped: ")) << window->status->toPlainText().toStdString();
+}
+
+TEST_F(UpdateTest, InSilentModeAnErrorAsksNothingAndTheInstallerEnds)
+{
+    site.putList("sales", {{"sales", "new"}});
+    site.putProgram("sales", "new");
+    auto window = open({"--exit=1"});
+    QSignalSpy ended(window.get(), &TMainForm::ended);
+    window->Timer1Timer();
+    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_EQ(ended.size(), 1);
+}
+
+TEST_F(UpdateTest, AFileThatCannotBeWrittenStopsTheUpdateWithItsMessage)
+{
+    putStandardSite();
+    QDir(folder.path()).mkpath("sales_upd/blocked");
+    install();
+    ASSERT_EQ(messages.errors().size(), 1);
+    EXPECT_TRUE(messages.errors()[0].startsWith("Cannot write sales_upd: "))
+        << messages.errors()[0].toStdString();
+    EXPECT_EQ(recorded("Vantorel"), "201218.0");
+    EXPECT_FALSE(folder.exists("printdock"));
+}
+
+// Here a running program can be replaced; a program that cannot be replaced (a folder of
+// that name stands for it) keeps its recorded version, so the next run fetches it again.
+TEST_F(UpdateTest, AProgramThatCannotBeReplacedKeepsItsVersionAndIsFetchedAgain)
+{
+    putStandardSite();
+    QDir(folder.path()).mkpath("sales/in use");
+    folder.write("uupdate.ini", "[VERSION]\nsales=201031.0\n", false);
+    auto window = install();
+    EXPECT_EQ(recorded("sales"), "201031.0");
+    EXPECT_FALSE(folder.exists("sales_upd"));
+    EXPECT_TRUE(window->status->toPlainText().contains("Could not be replaced, probably because they are running (the next "
+                                                "update fetches them again): sales"))
+        << window->status->toPlainText().toStdString();
+    EXPECT_TRUE(messages.errors().isEmpty());
+
+    QDir(folder.filePath("sales")).removeRecursively();
+    folder.write("sales", "old sales");
+    install();
+    EXPECT_EQ(folder.read("sales"), site.read("sales"));
+    EXPECT_EQ(recorded("sales"), "201218.0");
+}
+
+// A run that put nothing in place records nothing: the programs it could not fetch are
+// fetched by the next run instead of being taken for the site's versions.
+TEST_F(UpdateTest, ARunThatPutNothingInPlaceRecordsNoVersion)
+{
+    putStandardSite();
+    for (const QString name : {"Vantorel", "sales", "printdock"}) {
+        folder.write(name, "old " + name.toUtf8());
+        tampered(site, name);
+    }
+    install();
+    EXPECT_FALSE(folder.exists("uupdate.ini"));
+
+    for (const QString name : {"Vantorel", "sales", "printdock"})
+        site.putProgram(name, "201218.0");
+    install();
+    EXPECT_EQ(folder.read("sales"), site.read("sales"));
+}
+
+TEST_F(UpdateTest, AnEmptyEntryOfTheListNamesNoFile)
+{
+    site.putList("sales;", {{"sales", "201218.0"}});
+    site.putProgram("sales", "201218.0");
+    auto window = install();
+    EXPECT_EQ(updateRequests().filter(QRegularExpression(" (windows/)?$")), QStringList{});
+    EXPECT_EQ(folder.read("sales"), site.read("sales"));
+    EXPECT_EQ(window->ProgressBar1->maximum(), 3);
+    EXPECT_EQ(window->ProgressBar1->value(), 3);
+    EXPECT_TRUE(messages.errors().isEmpty());
+}
+
+TEST_F(UpdateTest, ANameThatIsNoPlainFileNameIsNotFetched)
+{
+    site.putList("../escaped;sales", {{"../escaped", "1"}, {"sales", "201218.0"}});
+    site.putProgram("sales", "201218.0");
+    install();
+    EXPECT_FALSE(QFileInfo::exists(folder.path() + "/../escaped"));
+    EXPECT_EQ(updateRequests().filter("escaped"), QStringList{});
+    EXPECT_EQ(folder.read("sales"), site.read("sales"));
+}
+
+class Confirmation : public UpdateTest, public ::testing::WithParamInterface<vtl::Answer>
+{
+};
+
+TEST_P(Confirmation, OnlyYesRuns)
+{
+    putStandardSite();
+    auto window = open();
+    messages.answer(GetParam());
+    window->Timer1Timer();
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0],
+              (Message{Message::Kind::Confirmation, "Installing",
+                       "This software will be installed in current folder:\n" + folder.path() +
+                           "/\nDo you want to proceed?"}));
+    EXPECT_EQ(updateRequests(), QStringList{});
+    EXPECT_TRUE(folder.files().isEmpty());
+    EXPECT_FALSE(window->start->isEnabled());
+    EXPECT_EQ(window->status->toPlainText(), "The installation was cancelled; nothing was changed.");
+}
+
+INSTANTIATE_TEST_SUITE_P(NoAndIgnore, Confirmation, ::testing::Values(vtl::Answer::No, vtl::Answer::Ignore));
+
+TEST_F(UpdateTest, SilentModeAsksNothingShowsNothingAndEnds)
+{
+    putStandardSite();
+    auto window = open({"-x", "1"});
+    QSignalSpy ended(window.get(), &TMainForm::ended);
+    EXPECT_TRUE(window->silentMode());
+    window->Timer1Timer();
+    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(ended.size(), 1);
+    EXPECT_EQ(folder.read("sales"), site.read("sales"));
+}
+
+TEST_F(UpdateTest, AnotherExitValueIsInteractive)
+{
+    for (const QStringList &arguments : {QStringList{}, QStringList{"-x", "0"}, QStringList{"-x", "-1"}})
+        EXPECT_FALSE(open(arguments)->silentMode()) << arguments.join(' ').toStdString();
+}
+
+TEST_F(UpdateTest, TheTimerStartsTheWorkASecondAfterCreation)
+{
+    auto window = open();
+    EXPECT_TRUE(window->Timer1.isActive());
+    EXPECT_EQ(window->Timer1.interval(), 1000);
+    EXPECT_FALSE(window->start->isEnabled());
+    EXPECT_EQ(window->windowTitle(), "Vantorel_installer");
+}
+
+TEST_F(UpdateTest, ExecuteStartsTheMainProgramAndEnds)
+{
+    putStandardSite();
+    auto window = install();
+    QSignalSpy ended(window.get(), &TMainForm::ended);
+    window->start->trigger();
+    EXPECT_EQ(processes->commandLines(), QStringList{"Vantorel"});
+    EXPECT_EQ(ended.size(), 1);
+}
+
+TEST_F(UpdateTest, AFailedStartOfTheMainProgramIsShownAndTheInstallerStaysOpen)
+{
+    processes.reset();
+    site.putList("", {});
+    auto window = install();
+    QSignalSpy ended(window.get(), &TMainForm::ended);
+    window->start->trigger();
+    ASSERT_EQ(messages.errors().size(), 1);
+    EXPECT_TRUE(messages.errors()[0].startsWith("Cannot start Vantorel")) << messages.errors()[0].toStdString();
+    EXPECT_EQ(ended.size(), 0);
+}
+
+TEST_F(UpdateTest, CloseEndsTheInstaller)
+{
+    auto window = open();
+    QSignalSpy ended(window.get(), &TMainForm::ended);
+    window->closebtn->trigger();
+    EXPECT_EQ(ended.size(), 1);
+    EXPECT_TRUE(window->hasEnded());
+}
+
+} // namespace
+} // namespace installer::test
