@@ -122,7 +122,7 @@ void PickDialog::reject()
 
 void PickDialog::closeKeeping()
 {
-    QDialog::done(QDialog::Rejected);
+    done(QDialog::Rejected);
 }
 
 void PickDialog::handle(const std::function<void()> &handler)

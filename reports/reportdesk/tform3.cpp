@@ -15,13 +15,13 @@ TForm3::TForm3(vtl::db::Connection &connection, const QString &lang, QWidget *pa
     : PickDialog(connection, lang, parent)
     , SQLQuery2(&connection)
 {
-    vtl::widgets::DBGridColumn id = vtl::widgets::column(QStringLiteral("Id"), QStringLiteral("id"), 125);
-    id.readOnly = true;
-    vtl::widgets::DBGridColumn name = vtl::widgets::column(QStringLiteral("Description"), QStringLiteral("name"), 425);
-    name.readOnly = true;
+    // Only the check box of a row can be switched in the list.
     vtl::widgets::DBGridColumn selected = vtl::widgets::column(QStringLiteral("Selected"), QStringLiteral("selected"), 81);
+    selected.readOnly = false;
     selected.checkBox = true;
-    DBGrid1->setColumns({id, name, selected});
+    selected.color = {};
+    DBGrid1->setColumns({vtl::widgets::column(QStringLiteral("Id"), QStringLiteral("id"), 125),
+                         vtl::widgets::column(QStringLiteral("Description"), QStringLiteral("name"), 425), selected});
     connect(DBGrid1, &vtl::widgets::DBGrid::cellClicked, this, [this](int column) {
         handle([this, column] { DBGrid1CellClick(column); });
     });
