@@ -6,6 +6,8 @@
 #include "reports/reportdesk/pagenumber.h"
 #include "reports/reportdesk/prompts.h"
 
+#include <QRegularExpression>
+
 #include <stdexcept>
 #include <vector>
 
@@ -167,6 +169,12 @@ QByteArray reportPage(const PageLayout &layout, const vtl::db::Query &result)
     page.line(QStringLiteral("<hr><font size=2>") + layout.footer + QStringLiteral("</font>"));
     page.line(QByteArray("</body></html>"));
     return page.bytes;
+}
+
+QString viewHtml(const QByteArray &page)
+{
+    static const QRegularExpression titleColour(QStringLiteral("(<th[^>]*) BGCOLOR=\"#[0-9A-Fa-f]{6}\""));
+    return QString::fromUtf8(page).replace(titleColour, QStringLiteral("\\1"));
 }
 
 } // namespace reportdesk

@@ -41,4 +41,10 @@ struct PageLayout
 /// value is no number.
 QByteArray reportPage(const PageLayout &layout, const vtl::db::Query &result);
 
+/// The page as the window shows and prints it. A browser lets the page's style sheet
+/// colour the title cells over their BGCOLOR attribute; the window's HTML view does it
+/// the other way round, which leaves white titles on a pale ground. So the view gets the
+/// page without the title cells' BGCOLOR; the page file keeps them.
+QString viewHtml(const QByteArray &page);
+
 } // namespace reportdesk

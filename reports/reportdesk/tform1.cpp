@@ -92,6 +92,7 @@ TForm1::TForm1(const QString &lang, const QStringList &arguments, QWidget *paren
                              {QString(), 0}, {QString(), 0}, {QString(), 0}});
     StringGrid1->horizontalHeader()->setStretchLastSection(false);
     StringGrid2->setRowCount(1);
+    StringGrid2->verticalHeader()->hide();
     StringGrid2->setSelectionMode(QAbstractItemView::NoSelection);
     MySQL51.setAfterConnect([](vtl::db::Connection &connection) {
         for (const char *statement : {"SET autocommit=1", "COMMIT", "Set names utf8"})
@@ -355,7 +356,7 @@ void TForm1::SQLQuery1AfterOpen()
     }
     m_files.writePage(page);
     if (page.size() < viewLimit) {
-        HtmlViewer1->setHtml(QString::fromUtf8(page));
+        HtmlViewer1->setHtml(viewHtml(page));
         HtmlViewer1->verticalScrollBar()->setValue(0);
         views->setCurrentWidget(HtmlViewer1);
         m_pageInView = true;
