@@ -160,7 +160,6 @@ void TMainForm::setPosition(int position)
 void TMainForm::fetching(const QString &fileName)
 {
     status->setPlainText(messages::downloading.text().arg(fileName));
-    status->repaint();
 }
 
 bool TMainForm::betweenPrograms()
