@@ -42,6 +42,8 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
 
     DBGrid1->setReadOnly(true);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // A list of whole rows: Tab goes on to the rights instead of from cell to cell.
+    DBGrid1->setTabKeyNavigation(false);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setColumns({vtl::widgets::column(QStringLiteral("Id"), QStringLiteral("id"), 32),
                          vtl::widgets::column(QStringLiteral("Description"), QStringLiteral("name"), 115)});
