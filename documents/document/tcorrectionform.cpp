@@ -2,6 +2,8 @@
 
 #include "common/widgets/buttonedit.h"
 #include "common/widgets/dateedit.h"
+#include "common/widgets/dbgrid.h"
+#include "documents/document/enterkey.h"
 #include "documents/document/rules.h"
 
 #include <QLabel>
@@ -12,6 +14,16 @@ TCorrectionForm::TCorrectionForm(const Definition &definition, bool closesEmptyH
                                  const QStringList &arguments, QWidget *parent)
     : TMainForm(definition, lang, arguments, parent), m_closesEmptyHeader(closesEmptyHeader)
 {
+    SQLQuery1.addAfterOpen([this](vtl::db::Query &) { SQLQuery1AfterOpen(); });
+}
+
+void TCorrectionForm::useNomerdok(vtl::widgets::ButtonEdit *field)
+{
+    nomerdok = field;
+    connect(nomerdok, &QLineEdit::textChanged, this, [this] { handle([this] { nomerdokChange(); }); });
+    connect(nomerdok, &vtl::widgets::ButtonEdit::buttonClicked, this,
+            [this] { handle([this] { nomerdokButtonClick(); }); });
+    onEnter(dat, [this] { nomerdok->setFocus(); });
 }
 
 void TCorrectionForm::afterProposal()
@@ -44,12 +56,35 @@ void TCorrectionForm::SQLQuery1BeforeOpen()
     SQLQuery1.setParam(QStringLiteral("NOMERDOK"), corrected ? QVariant(*corrected) : QVariant());
 }
 
-// The header box shows the corrected document's counterparty and number.
+// Saving never fails on the read-only columns.
+void TCorrectionForm::SQLQuery1AfterOpen()
+{
+    for (const char *optional : {"kod", "name"}) {
+        if (SQLQuery1.hasField(QLatin1String(optional)))
+            SQLQuery1.field(QLatin1String(optional)).setRequired(false);
+    }
+    if (!SQLQuery1.isEmpty()) {
+        fillCounterpartyFromLines();
+        return;
+    }
+    klient->clear();
+    klname->clear();
+    noCorrectedLines();
+}
+
+void TCorrectionForm::fillCounterpartyFromLines()
+{
+    const bool line = SQLQuery1.isOpen() && !SQLQuery1.isEmpty();
+    klient->setText(line ? SQLQuery1.field(counterpartyField()).toString() : QString());
+    klname->setText(line ? SQLQuery1.field(QStringLiteral("klname")).toString() : QString());
+}
+
+// The header box shows the corrected document's counterparty and number; until the
+// correction has a header, the counterparty is that of the corrected document's lines.
 void TCorrectionForm::SQLQuery2AfterOpen()
 {
     if (SQLQuery2.isEmpty()) {
-        klient->clear();
-        klname->clear();
+        fillCounterpartyFromLines();
         if (m_closesEmptyHeader)
             SQLQuery2.close();
         return;
@@ -58,6 +93,38 @@ void TCorrectionForm::SQLQuery2AfterOpen()
                    {klname, QStringLiteral("klname")},
                    {dat, QStringLiteral("dat")},
                    {nomerdok, QStringLiteral("nomerkor")}});
+}
+
+void TCorrectionForm::nomerdokChange()
+{
+    if (newdoc)
+        reopenLines();
+}
+
+void TCorrectionForm::nomerdokButtonClick()
+{
+    if (DokumentiForm->choose())
+        nomerdok->setText(DokumentiForm->nomer());
+    nomerdok->setFocus();
+}
+
+void TCorrectionForm::DBGrid1EditingDone()
+{
+    if (!SQLQuery1.isOpen())
+        return;
+    if (SQLQuery1.isEmpty() || SQLQuery1.field(QStringLiteral("kod")).toString().isEmpty()) {
+        SQLQuery1.cancelUpdates();
+        return;
+    }
+    SQLQuery1.edit();
+    SQLQuery1.post();
+    SQLQuery1.applyUpdates();
+    SQLQuery1.refresh(QStringLiteral("pkeydok"));
+    nomer->setText(resultNumber());
+    if (nomer->text().isEmpty()) {
+        newdok();
+        reopenLines();
+    }
 }
 
 } // namespace document

@@ -5,7 +5,9 @@ namespace document {
 
 /// The document window of the two correction modules, receiptfix and salesfix: a
 /// correction names the document it corrects in "Of Document:" (`nomerdok`), and
-/// `newdoc` is set while a new correction is being started.
+/// `newdoc` is set while a new correction is being started. The lines are those of
+/// the corrected document; typing a quantity into a line's Correction cell stores it at
+/// once through the grid's update statement, the correction routine.
 class TCorrectionForm : public TMainForm
 {
     Q_OBJECT
@@ -18,8 +20,9 @@ protected:
     TCorrectionForm(const Definition &definition, bool closesEmptyHeader, const QString &lang,
                     const QStringList &arguments, QWidget *parent = nullptr);
 
-    /// Takes the module's "Of Document:" field.
-    void useNomerdok(vtl::widgets::ButtonEdit *field) { nomerdok = field; }
+    /// Takes the module's "Of Document:" field, with its button, its per-keystroke reload
+    /// and Enter in the date moving on to it.
+    void useNomerdok(vtl::widgets::ButtonEdit *field);
 
     void afterProposal() override;
     QWidget *newdokFocus() const override { return nomerdok; }
@@ -29,8 +32,20 @@ protected:
     bool mayReopenLines() const override;
     void SQLQuery1BeforeOpen() override;
     void SQLQuery2AfterOpen() override;
+    /// Saves a correction: the routine call of the update statement, the cursor back on
+    /// the corrected line, the number it returned into the number field.
+    void DBGrid1EditingDone() override;
+    /// The corrected document has no lines: receiptfix sets "Of Document:" back to "0";
+    /// salesfix keeps what was typed and closes the lines again.
+    virtual void noCorrectedLines() { nomerdok->setText(QStringLiteral("0")); }
 
 private:
+    void SQLQuery1AfterOpen();
+    void nomerdokChange();
+    void nomerdokButtonClick();
+    /// The counterparty of the corrected document from the current line, or none.
+    void fillCounterpartyFromLines();
+
     bool m_closesEmptyHeader;
 };
 

@@ -9,6 +9,7 @@
 #include "common/process.h"
 #include "common/seams/desktop.h"
 #include "common/seams/guarded.h"
+#include "common/seams/messageboxes.h"
 #include "common/version.h"
 #include "common/widgets/dbgrid.h"
 #include "common/widgets/gridcolumns.h"
@@ -228,6 +229,52 @@ void TMainForm::SQLQuery1BeforeOpen()
     SQLQuery1.setParam(QStringLiteral("NOMER"), boundNumber(nomer->text()));
 }
 
+void TMainForm::DBGrid1EditingDone()
+{
+    if (!SQLQuery1.isOpen() || SQLQuery1.isEmpty())
+        return;
+    if (SQLQuery1.field(QStringLiteral("pkey")).isNull()) {
+        SQLQuery1.cancelUpdates();
+        return;
+    }
+    SQLQuery1.edit();
+    SQLQuery1.post();
+    SQLQuery1.applyUpdates();
+}
+
+void TMainForm::connectLinesGrid()
+{
+    connect(DBGrid1, &vtl::widgets::DBGrid::editingDone, this, [this] { handle([this] { DBGrid1EditingDone(); }); });
+}
+
+void TMainForm::delClick()
+{
+    const bool bg = lang == QLatin1String("bg");
+    const vtl::Answer answer =
+        vtl::confirm(bg ? QStringLiteral("Изтриване") : QStringLiteral("Delete"),
+                     bg ? QStringLiteral("Наистина ли искате да изтриете този ред?")
+                        : QStringLiteral("Are you sure you want to delete this item?"),
+                     this);
+    if (answer != vtl::Answer::Yes || !SQLQuery1.isOpen() || SQLQuery1.isEmpty())
+        return;
+    SQLQuery1.remove();
+    SQLQuery1.applyUpdates();
+    reopenLines();
+}
+
+void TMainForm::reopenLines()
+{
+    SQLQuery1.close();
+    SQLQuery1.open();
+}
+
+QString TMainForm::resultNumber()
+{
+    SQLQuery3.setSql(QStringLiteral("select @result as nomer"));
+    SQLQuery3.open();
+    return SQLQuery3.field(QStringLiteral("nomer")).toString();
+}
+
 void TMainForm::reopenHeader()
 {
     handle([this] {
@@ -317,6 +364,7 @@ void TMainForm::chexisting()
 
 void TMainForm::nomerChange()
 {
+    m_denied = false;
     if (m_deniedNotice)
         m_deniedNotice->hide();
     beforeNomerChange();
@@ -331,6 +379,7 @@ void TMainForm::nomerChange()
     SQLQuery3.open();
     const QString allowed = SQLQuery3.isEmpty() ? QString() : SQLQuery3.field(QStringLiteral("allowed")).toString();
     if (!allowed.isEmpty() && allowed != QLatin1String("1") && locked) {
+        m_denied = true;
         showDenied();
         SQLQuery1.close();
         SQLQuery2.close();

@@ -43,6 +43,13 @@ public:
     virtual void Print();
     /// Preview: starts printdock for the document, stamps nothing.
     virtual void Preview();
+    /// Delete Item: asks in the configured language; Yes deletes the current line
+    /// through the lines query's delete statement and reopens the lines.
+    void delClick();
+
+    /// The number field holds a document whose reopen was denied: nothing may be
+    /// written to it until the number changes.
+    bool denied() const { return m_denied; }
 
     vtl::db::Connection MySQL51;
     /// The document's lines, parameters TIP and NOMER.
@@ -134,6 +141,15 @@ protected:
     virtual QWidget *newdokFocus() const { return klient; }
 
     virtual void SQLQuery1BeforeOpen();
+    /// Saves the edited line through the lines query's update statement; a row
+    /// without a key (one the grid appended) is discarded. A module connects it to
+    /// DBGrid1's editingDone with connectLinesGrid().
+    virtual void DBGrid1EditingDone();
+    void connectLinesGrid();
+    /// Closes and reopens the lines, which reopens the header.
+    void reopenLines();
+    /// The number the last stored-routine call left in @result, as text.
+    QString resultNumber();
     virtual void SQLQuery2AfterOpen();
     /// Fills or, without a row, empties the header box fields from the header row.
     void fillHeaderBox(const QList<QPair<QWidget *, QString>> &fields);
@@ -182,6 +198,7 @@ private:
     bool m_proforma = false;
     bool m_terminate = false;
     bool m_shown = false;
+    bool m_denied = false;
 };
 
 } // namespace document

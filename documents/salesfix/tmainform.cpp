@@ -27,6 +27,12 @@ const char *const linesSql =
     "and vtl_sales_mast.typ<> :TIP and vtl_cp.id=vtl_sales_mast.id_cp "
     "group by vtl_sales_det.pkey,2";
 
+// The grid's update statement: the correction of the row's line, stored at once.
+const char *const correctionSql =
+    "call vtl_salesfix( :PKEYKOR, :PKEYDOK , :NOMER ,abs( :KOREKCIQ )*-1, :TIP, :NOMERKOR, :KOD_KL , @result)";
+const char *const proformaCorrectionSql =
+    "call vtl_prof_cor( :PKEYKOR, :PKEYDOK , :NOMER ,abs( :KOREKCIQ )*-1, :TIP, :NOMERKOR, :KOD_KL , @result)";
+
 const char *const headerSql =
     "select vtl_cp.id as kod_kl, vtl_cp.name as klname, vtl_company.vat as dds, vtl_sales_mast.total as sumapl, "
     "vtl_type_pay.id as tippaykod, vtl_type_pay.name as tippayname, "
@@ -55,6 +61,7 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
     ui.setupUi(boxes);
     placeBoxes(boxes, ui.nomer, ui.dat, ui.klient, ui.klname);
     useNomerdok(ui.nomerdok);
+    connectLinesGrid();
     // "Docment" is the caption as the catalogues know it; keep the spelling.
     add->setText(QStringLiteral("New Docment"));
     setWindowTitle(QStringLiteral("Invoice Correction"));
@@ -68,12 +75,13 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
                          hiddenColumn(QStringLiteral("nomerkor")),
                          column(QStringLiteral("Quantity"), QStringLiteral("kol"), 100, QStringLiteral("0.000")),
                          column(QStringLiteral("Quantity Left"), QStringLiteral("ostatuk"), 110, QStringLiteral("0.000")),
-                         column(QStringLiteral("Correction"), QStringLiteral("korekciq"), 100, QStringLiteral("-0.000")),
+                         column(QStringLiteral("Correction"), QStringLiteral("korekciq"), 100, QStringLiteral("-0.000"), true),
                          column(QStringLiteral("Price"), QStringLiteral("cena_r"), 100, QStringLiteral("0.00")),
                          column(QStringLiteral("Disc"), QStringLiteral("to_pr"), 70, QStringLiteral("0.0")),
                          column(QStringLiteral("VAT"), QStringLiteral("dds"), 70),
                          hiddenColumn(QStringLiteral("tip")),
                          hiddenColumn(QStringLiteral("kod_kl"))});
+    SQLQuery1.setUpdateSql(QString::fromLatin1(correctionSql));
     SQLQuery2.setSql(QString::fromLatin1(headerSql));
     SQLQuery2.setUpdateSql(QString::fromLatin1(headerUpdateSql));
     start();
@@ -84,8 +92,16 @@ void TMainForm::startupCaption()
     // The long name "typ" beside the skeleton's "tip" is deliberate: both spellings reach these programs.
     if (option(u't', QStringLiteral("typ")) == QLatin1String("5"))
         setWindowTitle(ui.captReceipt->text());
-    if (option(u'y', QStringLiteral("type")) == QLatin1String("prof"))
+    if (option(u'y', QStringLiteral("type")) == QLatin1String("prof")) {
         startProformaMode();
+        SQLQuery1.setUpdateSql(QString::fromLatin1(proformaCorrectionSql));
+    }
+}
+
+// "Of Document:" keeps what was typed, so that a longer number can be typed digit by digit.
+void TMainForm::noCorrectedLines()
+{
+    SQLQuery1.close();
 }
 
 } // namespace salesfix

@@ -17,6 +17,7 @@ public:
 protected:
     void startupCaption() override;
     qint64 printReportId() const override { return tip; }
+    void noCorrectedLines() override;
 };
 
 } // namespace salesfix
