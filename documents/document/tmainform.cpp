@@ -240,6 +240,8 @@ void TMainForm::DBGrid1EditingDone()
     SQLQuery1.edit();
     SQLQuery1.post();
     SQLQuery1.applyUpdates();
+    // The header's total has followed the stored line.
+    reopenHeader();
 }
 
 void TMainForm::connectLinesGrid()

@@ -1,14 +1,25 @@
 #include "documents/sales/tmainform.h"
 
+#include "common/commandline.h"
+#include "common/formats.h"
+#include "common/options.h"
+#include "common/process.h"
+#include "common/seams/messageboxes.h"
 #include "common/widgets/dbgrid.h"
 #include "common/widgets/gridcolumns.h"
+#include "documents/document/counterpartylookup.h"
+#include "documents/document/enterkey.h"
+#include "documents/document/itemlookup.h"
 #include "documents/document/rules.h"
+#include "documents/sales/salesline.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QScopeGuard>
 
 namespace sales {
 
+using document::wholeNumber;
 using vtl::widgets::column;
 using vtl::widgets::hiddenColumn;
 
@@ -20,6 +31,13 @@ const char *const linesSql =
     "vtl_sales_det.num as nomer, vtl_sales_det.typ as tip, vtl_sales_det.vat_per as dds, vtl_measures.name as m_ed "
     "from vtl_sales_det,vtl_items,vtl_measures where vtl_items.measure=vtl_measures.id "
     "and vtl_sales_det.id=vtl_items.id and vtl_sales_det.typ=:TIP and vtl_sales_det.num=:NOMER order by pkey desc";
+
+// The discount and VAT amounts follow the new price, discount and rate.
+const char *const lineUpdateSql =
+    "update vtl_sales_det set id=:kod, name=:name, quantity=:kol, price=:cena_r, disc_per=:to_pr, vat_per=:dds, "
+    "disc=:cena_r*:to_pr/100, vat=(:cena_r-:cena_r*:to_pr/100)*:dds/100 where pkey=:PKEY";
+
+const char *const lineDeleteSql = "delete from vtl_sales_det where pkey=:PKEY";
 
 const char *const headerSql =
     "select vtl_cp.id as kod_kl, vtl_cp.name as klname, vtl_company.vat as dds, vtl_sales_mast.total as sumapl, "
@@ -34,6 +52,20 @@ const char *const headerSql =
 const char *const headerUpdateSql =
     "update vtl_sales_mast set type_pay=:tippaykod, remark=:remark, remark_vat=:dds_remark, "
     "dat_cash=if(dat_cash<> :dat_cash,:DAT_CASH,dat+interval :DNI day) where num=:NOMER and typ=:TIP";
+
+// The next number of the invoice series (type 0), always on the sales tables.
+const char *const invoiceNumberSql =
+    " select @nom:=max(vtl_sales_mast.num)+1 as nomer,vtl_company.vat as dds  from vtl_company,vtl_sales_mast,"
+    "vtl_type_sales,vtl_type_sales as tfp  where vtl_type_sales.series=tfp.series and "
+    "vtl_sales_mast.typ=vtl_type_sales.id and  tfp.id= 0 group by tfp.series";
+
+const qint64 invoiceType = 0;
+
+// A text of the program's catalogue that no window shows.
+QString text(const char *identifier, const char *english)
+{
+    return QCoreApplication::translate("sales", english, identifier);
+}
 
 // The application icon of a variant, from the program folder; a file that cannot be
 // read leaves the default.
@@ -51,6 +83,11 @@ void hideColumns(vtl::widgets::DBGrid *grid, const QStringList &fields)
         definition.visible = false;
         grid->setColumn(grid->columnOfField(field), definition);
     }
+}
+
+double numberOf(const QVariant &value)
+{
+    return vtl::number(value.toString());
 }
 
 } // namespace
@@ -71,22 +108,60 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
     addTools({ui.PickListBtn, ui.renewbtn, ui.Convert}, help);
     setWindowTitle(QStringLiteral("Invoice"));
     connect(ui.PickListBtn, &QAction::triggered, this, [this] { handle([this] { PickListBtnClick(); }); });
+    connect(ui.del, &QAction::triggered, this, [this] { handle([this] { delClick(); }); });
+    connect(ui.Convert, &QAction::triggered, this, [this] { handle([this] { Makeinvoice(); }); });
+    connect(ui.renewbtn, &QAction::triggered, this, [this] { handle([this] { renewbtnClick(); }); });
+    connect(ui.Addbtn, &QPushButton::clicked, this, [this] { handle([this] { prodfin(); }); });
+    counterparties = new document::CounterpartyLookup(*this, ui.klient, ui.klname, ui.kod,
+                                                      document::CounterpartyLookup::Rules::sales(lang));
+    document::ItemLookup::Rules itemRules = document::ItemLookup::Rules::sales(false);
+    itemRules.found = [this] { priceLookup(); };
+    items = new document::ItemLookup(*this, ui.kod, ui.sname, ui.kol, itemRules);
+    connectEnterChain();
+    connectLinesGrid();
 
+    const bool editable = true;
     SQLQuery1.setSql(QString::fromLatin1(linesSql));
+    SQLQuery1.setUpdateSql(QString::fromLatin1(lineUpdateSql));
+    SQLQuery1.setDeleteSql(QString::fromLatin1(lineDeleteSql));
+    // A line with an empty changed description can be saved.
+    SQLQuery1.addAfterOpen([](vtl::db::Query &query) { query.field(QStringLiteral("name")).setRequired(false); });
     DBGrid1->setColumns({hiddenColumn(QStringLiteral("pkey")),
                          column(QStringLiteral("Id"), QStringLiteral("kod"), 70),
                          column(QStringLiteral("Description"), QStringLiteral("sname"), 300),
-                         column(QStringLiteral("Changed Description"), QStringLiteral("name"), 300),
+                         column(QStringLiteral("Changed Description"), QStringLiteral("name"), 300, {}, editable),
                          column(QStringLiteral("Measure"), QStringLiteral("m_ed"), 80),
-                         column(QStringLiteral("Quantity"), QStringLiteral("kol"), 100, QStringLiteral("0.000")),
-                         column(QStringLiteral("Price"), QStringLiteral("cena_r"), 100, QStringLiteral("0.00")),
-                         column(QStringLiteral("Disc%"), QStringLiteral("to_pr"), 80, QStringLiteral("0.0")),
+                         column(QStringLiteral("Quantity"), QStringLiteral("kol"), 100, QStringLiteral("0.000"), editable),
+                         column(QStringLiteral("Price"), QStringLiteral("cena_r"), 100, QStringLiteral("0.00"), editable),
+                         column(QStringLiteral("Disc%"), QStringLiteral("to_pr"), 80, QStringLiteral("0.0"), editable),
                          column(QStringLiteral("VAT%"), QStringLiteral("dds"), 70),
                          hiddenColumn(QStringLiteral("nomer")),
                          hiddenColumn(QStringLiteral("tip"))});
     SQLQuery2.setSql(QString::fromLatin1(headerSql));
     SQLQuery2.setUpdateSql(QString::fromLatin1(headerUpdateSql));
     start();
+}
+
+void TMainForm::connectEnterChain()
+{
+    document::onEnter(ui.dat, [this] { (ui.klient->isHidden() ? static_cast<QWidget *>(ui.kod) : ui.klient)->setFocus(); });
+    document::onEnter(ui.kol, [this] { handle([this] { quantityEnter(); }); });
+    document::onEnter(ui.dds, [this] { handle([this] { quantityEnter(); }); });
+    document::onEnter(ui.cena_r, [this] { ui.to_pr->setFocus(); });
+    document::onEnter(ui.to_pr, [this] {
+        if (!ui.klient->text().isEmpty())
+            handle([this] { prodfin(); });
+    });
+}
+
+void TMainForm::quantityEnter()
+{
+    if (ui.kol->value() <= 0)
+        return;
+    if (ui.cena_r->isHidden())
+        prodfin();
+    else
+        ui.cena_r->setFocus();
 }
 
 void TMainForm::startupCaption()
@@ -107,6 +182,8 @@ void TMainForm::startupCaption()
 // Wastage writes goods off stock: no customer, no price, no payment.
 void TMainForm::startWastageMode()
 {
+    m_wastage = true;
+    items->rules = document::ItemLookup::Rules::sales(true);
     setWindowTitle(ui.captWastage->text());
     loadIcon(QStringLiteral("loss.ico"));
     for (QWidget *control : std::initializer_list<QWidget *>{ui.dds, ui.Label1, ui.klient, ui.StaticText3, ui.cena_r,
@@ -120,14 +197,15 @@ void TMainForm::startWastageMode()
                           QStringLiteral("dds_remark")});
 }
 
+// A document the lock denies stays closed: -n only opens what may be opened.
 void TMainForm::afterFirstProposal()
 {
     const QString number = option(u'n', QStringLiteral("number"));
     if (number.isEmpty())
         return;
     nomer->setText(number);
-    SQLQuery1.close();
-    SQLQuery1.open();
+    if (!denied())
+        reopenLines();
 }
 
 void TMainForm::layOutRows()
@@ -169,6 +247,159 @@ void TMainForm::PickListBtnClick()
 {
     if (const std::optional<QString> printline = printlineFor(document::prefixedReportId(5, tip)))
         handOff(*printline);
+}
+
+void TMainForm::priceLookup()
+{
+    if (ui.klient->text().isEmpty())
+        counterparties->klientButtonClick();
+    const std::optional<qint64> customer = wholeNumber(ui.klient->text());
+    MySQL51.exec(QStringLiteral("call vtl_get_price(:KOD, :KLIENT, @cena, @topr, @result)"),
+                 {{QStringLiteral("KOD"), wholeNumber(ui.kod->text()).value_or(0)},
+                  {QStringLiteral("KLIENT"), customer ? QVariant(*customer) : QVariant()}});
+    SQLQuery3.setSql(QStringLiteral("select @cena as cena,ifnull(@topr,0) as topr,@result as nomer"));
+    SQLQuery3.open();
+    ui.cena_r->setText(vtl::formatfloat(numberOf(SQLQuery3.field(QStringLiteral("cena")).value()), QStringLiteral("0.00")));
+    ui.to_pr->setText(vtl::numberText(numberOf(SQLQuery3.field(QStringLiteral("topr")).value())));
+}
+
+qint64 TMainForm::counterparty() const
+{
+    return wholeNumber(ui.klient->text()).value_or(0);
+}
+
+bool TMainForm::refuseDenied()
+{
+    if (!denied())
+        return false;
+    vtl::showMessage(text("tmainform.denied.message",
+                          "This document cannot be changed: it is printed or another user's, "
+                          "and you may not edit finished documents."),
+                     this);
+    return true;
+}
+
+// A proposal that is no whole number goes as NULL: the routine then takes the series' next.
+StoredLine TMainForm::store(const LineValues &line, qint64 type, bool onProforma, const QString &number,
+                            QStringList &unsold)
+{
+    const std::optional<qint64> proposed = wholeNumber(number);
+    const StoredLine stored =
+        storeLine(MySQL51, onProforma, line, type, counterparty(), proposed ? QVariant(*proposed) : QVariant());
+    if (stored.unsold > 0) {
+        unsold.append(text("tmainform.unsold.message", "Not enough stock of item %1: %2 of %3 could not be sold.")
+                          .arg(line.item)
+                          .arg(vtl::numberText(stored.unsold), vtl::numberText(line.quantity)));
+    }
+    return stored;
+}
+
+LineValues TMainForm::lineOf(const vtl::db::Query &lines, int row)
+{
+    const auto field = [&](const char *name) { return lines.value(row, lines.fieldIndex(QLatin1String(name))); };
+    return {field("kod").toLongLong(), numberOf(field("kol")), numberOf(field("cena_r")), numberOf(field("to_pr")),
+            numberOf(field("dds"))};
+}
+
+void TMainForm::prodfin()
+{
+    const auto focusItem = qScopeGuard([this] { ui.kod->setFocus(); });
+    for (QLineEdit *field : {static_cast<QLineEdit *>(ui.klient), static_cast<QLineEdit *>(ui.dds),
+                             static_cast<QLineEdit *>(ui.kol), static_cast<QLineEdit *>(ui.cena_r),
+                             static_cast<QLineEdit *>(ui.to_pr)}) {
+        if (field->text().isEmpty())
+            field->setText(QStringLiteral("0"));
+    }
+    const std::optional<qint64> item = wholeNumber(ui.kod->text());
+    if (!item || ui.kol->value() <= 0 || refuseDenied())
+        return;
+    QStringList unsold;
+    const StoredLine stored =
+        store({*item, ui.kol->value(), ui.cena_r->value(), ui.to_pr->value(), ui.dds->value()}, tip, proforma(),
+              nomer->text(), unsold);
+    nomer->setText(stored.number);
+    ui.kod->clear();
+    ui.sname->clear();
+    ui.kol->setText(QStringLiteral("0"));
+    reopenLines();
+    if (!unsold.isEmpty())
+        vtl::showMessage(unsold.join(u'\n'), this);
+}
+
+// Every line goes to the invoice the first one created: when another clerk takes the
+// proposed number meanwhile, the routine's number is passed on, so the lines stay together.
+void TMainForm::Makeinvoice()
+{
+    if (!SQLQuery1.isOpen() || SQLQuery1.isEmpty()) {
+        vtl::showMessage(text("tmainform.nolines.message", "The proforma has no lines to convert."), this);
+        return;
+    }
+    SQLQuery1.first();
+    MySQL51.exec(QStringLiteral("set @nom:=1"));
+    SQLQuery3.setSql(QString::fromLatin1(invoiceNumberSql));
+    SQLQuery3.open();
+    QString number = MySQL51.selectValue(QStringLiteral("select @nom")).toString();
+    QStringList unsold;
+    bool created = false;
+    for (int row = 0; row < SQLQuery1.recordCount(); ++row) {
+        const LineValues line = lineOf(SQLQuery1, row);
+        const StoredLine stored = store(line, invoiceType, false, number, unsold);
+        number = stored.number;
+        created = created || stored.unsold < line.quantity;
+    }
+    if (!created) {
+        unsold.prepend(text("tmainform.noinvoice.message", "No invoice was created: the stock covers none of the lines."));
+        vtl::showMessage(unsold.join(u'\n'), this);
+        return;
+    }
+    MySQL51.exec(QStringLiteral("update vtl_sales_mast set proforma=:PROFORMA where num=:NUM and typ=:TIP"),
+                 {{QStringLiteral("PROFORMA"), wholeNumber(nomer->text()).value_or(0)},
+                  {QStringLiteral("NUM"), wholeNumber(number).value_or(0)},
+                  {QStringLiteral("TIP"), invoiceType}});
+    unsold.prepend(text("tmainform.invoicecreated.message", "The new Invoice was created"));
+    vtl::showMessage(unsold.join(u'\n'), this);
+    const QString invoice = resultNumber();
+    const vtl::db::ConnectionSettings &settings = MySQL51.settings();
+    vtl::startDetached(vtl::startlineHead(QStringLiteral("sales")) +
+                       vtl::connectionargs(settings.database, settings.user, settings.password, settings.host,
+                                           settings.port) +
+                       vtl::scriptOption(option(u'q', QStringLiteral("query"))) + vtl::typeTail(invoiceType) +
+                       QStringLiteral(" -n ") + invoice);
+}
+
+void TMainForm::renewbtnClick()
+{
+    if (ui.klient->text().isEmpty())
+        counterparties->klientButtonClick();
+    if (ui.klient->text().isEmpty() || refuseDenied())
+        return;
+    Renew();
+}
+
+// The copied lines go to one document: when the routine gives another number than the
+// one shown, the following lines are sent with it and the window switches to it.
+void TMainForm::Renew()
+{
+    const auto reopen = [this] { reopenLines(); };
+    QStringList unsold;
+    QString number = nomer->text();
+    try {
+        if (DokumentiForm->choose()) {
+            const vtl::db::Query &lines = DokumentiForm->SQLQuery2;
+            for (int row = 0; lines.isOpen() && row < lines.recordCount(); ++row)
+                number = store(lineOf(lines, row), tip, proforma(), number, unsold).number;
+            SQLQuery2.close();
+            SQLQuery2.open();
+        }
+    } catch (...) {
+        reopen();
+        throw;
+    }
+    if (number != nomer->text())
+        nomer->setText(number);
+    reopen();
+    if (!unsold.isEmpty())
+        vtl::showMessage(unsold.join(u'\n'), this);
 }
 
 } // namespace sales
