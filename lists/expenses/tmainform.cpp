@@ -1,0 +1,168 @@
+#include "lists/expenses/tmainform.h"
+
+#include "common/seams/messageboxes.h"
+#include "common/widgets/gridcolumns.h"
+#include "lists/registers/deletequestion.h"
+
+#include <QDir>
+#include <QHeaderView>
+
+namespace expenses {
+
+using vtl::widgets::column;
+using vtl::widgets::hiddenColumn;
+
+namespace {
+
+const char *const journalSql =
+    "select vtl_expenses.dat, vtl_expenses.id, vtl_exp.name, vtl_type_pay.id as kod_tippay, "
+    "vtl_type_pay.name as name_tippay, vtl_expenses.amount, vtl_expenses.remark, vtl_expenses.pkey "
+    "from vtl_expenses,vtl_exp,vtl_type_pay where vtl_expenses.id=vtl_exp.id and "
+    "vtl_expenses.type_pay=vtl_type_pay.id and vtl_expenses.dat>= :D1 and vtl_expenses.dat<= :D2 "
+    "order by 1 desc , vtl_expenses.pkey desc";
+const char *const journalInsert = "insert into vtl_expenses set dat=curdate()";
+const char *const journalUpdate = "update vtl_expenses set amount=:amount, type_pay=:kod_tippay, dat= :DAT, "
+                                  "remark= :remark, id=:id where pkey=:PKEY";
+const char *const journalDelete = "delete from vtl_expenses where pkey=:PKEY";
+const char *const itemPickSql = "select id as kod,name from vtl_exp where id like :KOD and name like :NAME";
+const char *const paymentPickSql = "select id as kod,name from vtl_type_pay where id like :KOD and name like :NAME";
+
+// Every visible column of the journal is tinted, the read-only ones too.
+vtl::widgets::DBGridColumn tinted(vtl::widgets::DBGridColumn column)
+{
+    column.color = vtl::widgets::editableTint;
+    return column;
+}
+
+} // namespace
+
+TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget *parent)
+    : RegisterWindow(lang, arguments, QStringLiteral("expenses.html"), parent), SQLQuery1(&MySQL51)
+{
+    setupUi(this);
+    SearchForm = std::make_unique<vtl::TSearchForm>(MySQL51, vtl::TSearchForm::Variant::Expenses, lang, this);
+    SQLQuery1.setSql(QString::fromLatin1(journalSql));
+    SQLQuery1.setInsertSql(QString::fromLatin1(journalInsert));
+    SQLQuery1.setUpdateSql(QString::fromLatin1(journalUpdate));
+    SQLQuery1.setDeleteSql(QString::fromLatin1(journalDelete));
+    // A new entry gets its values from the insert statement and the table's defaults.
+    SQLQuery1.addAfterOpen([this](vtl::db::Query &) {
+        for (int c = 0; c < SQLQuery1.fieldCount(); ++c)
+            SQLQuery1.setRequired(c, false);
+    });
+    SQLQuery1.addBeforeOpen([this](vtl::db::Query &) {
+        SQLQuery1.setParam(QStringLiteral("D1"), d1->date().toString(QStringLiteral("yyyy-MM-dd")));
+        SQLQuery1.setParam(QStringLiteral("D2"), d2->date().toString(QStringLiteral("yyyy-MM-dd")));
+    });
+
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->setColumns({hiddenColumn(QStringLiteral("pkey")),
+                         column(QStringLiteral("Date"), QStringLiteral("dat"), 100, {}, true),
+                         hiddenColumn(QStringLiteral("id")),
+                         tinted(column(QStringLiteral("Incomes / Expenses"), QStringLiteral("name"), 300)),
+                         hiddenColumn(QStringLiteral("kod_tippay")),
+                         tinted(column(QStringLiteral("Payment type"), QStringLiteral("name_tippay"), 160)),
+                         column(QStringLiteral("Paid"), QStringLiteral("amount"), 110, QStringLiteral("0.00"), true),
+                         column(QStringLiteral("Remark"), QStringLiteral("remark"), 400, {}, true)});
+    DBGrid1->setQuery(&SQLQuery1);
+
+    connect(addbtn, &QAction::triggered, this, [this] { handle([this] { addbtnClick(); }); });
+    connect(delbtn, &QAction::triggered, this, [this] { handle([this] { delbtnClick(); }); });
+    connect(ToolButton2, &QAction::triggered, this, &TMainForm::helpClick);
+    connect(closebtn, &QAction::triggered, this, &QWidget::close);
+    connect(DBGrid1, &vtl::widgets::DBGrid::editingDone, this, [this] { handle([this] { DBGrid1EditingDone(); }); });
+    connect(DBGrid1, &vtl::widgets::DBGrid::cellDoubleClicked, this,
+            [this](int column) { handle([this, column] { DBGrid1DblClick(column); }); });
+    for (vtl::widgets::DateEdit *date : {d1, d2})
+        connect(date, &QLineEdit::textChanged, this, [this] { handle([this] { dateChange(); }); });
+    start();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::FormCreate()
+{
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    connectFromCommandLine();
+    d1->setDate(QDate::currentDate());
+    d2->setDate(QDate::currentDate());
+    openJournal();
+}
+
+void TMainForm::FormShow()
+{
+    showCaption(windowTitle());
+}
+
+void TMainForm::openJournal()
+{
+    SQLQuery1.close();
+    SQLQuery1.open();
+}
+
+void TMainForm::dateChange()
+{
+    if (isVisible() && MySQL51.isOpen())
+        openJournal();
+}
+
+void TMainForm::applyRow()
+{
+    try {
+        SQLQuery1.applyUpdates();
+    } catch (...) {
+        SQLQuery1.cancelUpdates();
+        throw;
+    }
+}
+
+void TMainForm::addbtnClick()
+{
+    SQLQuery1.append();
+    SQLQuery1.post();
+    applyRow();
+    openJournal();
+}
+
+void TMainForm::DBGrid1EditingDone()
+{
+    if (!SQLQuery1.isOpen() || SQLQuery1.isEmpty())
+        return;
+    SQLQuery1.edit();
+    SQLQuery1.post();
+    const QVariant key = SQLQuery1.field(QStringLiteral("pkey")).value();
+    if (key.isNull()) {
+        SQLQuery1.cancelUpdates();
+        return;
+    }
+    applyRow();
+    SQLQuery1.locate(QStringLiteral("pkey"), key);
+    DBGrid1->selectRow(SQLQuery1.recNo());
+}
+
+// A pick needs an entry to change; without one the list is not offered.
+void TMainForm::DBGrid1DblClick(int column)
+{
+    // By the column's field: its title is translated.
+    const QString field = DBGrid1->column(column).field;
+    const bool item = field == QLatin1String("name");
+    if ((!item && field != QLatin1String("name_tippay")) || !SQLQuery1.isOpen() || SQLQuery1.isEmpty())
+        return;
+    if (!SearchForm->pick(QString::fromLatin1(item ? itemPickSql : paymentPickSql)) || SearchForm->SQLQuery1.isEmpty())
+        return;
+    SQLQuery1.edit();
+    SQLQuery1.field(QString::fromLatin1(item ? "id" : "kod_tippay")).setValue(SearchForm->kod().toLongLong());
+    SQLQuery1.field(QString::fromLatin1(item ? "name" : "name_tippay")).setValue(SearchForm->name());
+    SQLQuery1.post();
+    applyRow();
+}
+
+void TMainForm::delbtnClick()
+{
+    if (!registers::confirmDelete(lang, this) || !SQLQuery1.isOpen() || SQLQuery1.isEmpty())
+        return;
+    SQLQuery1.remove();
+    applyRow();
+}
+
+} // namespace expenses

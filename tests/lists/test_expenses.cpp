@@ -1,0 +1,159 @@
+#include "common/dialogs/tsearchform.h"
+#include "common/translation.h"
+#include "lists/expenses/tmainform.h"
+#include "tests/lists/listsfixture.h"
+#include "tests/support/gui.h"
+
+#include <QTest>
+
+namespace lists::test {
+namespace {
+
+class Expenses : public ListsTest
+{
+protected:
+    void SetUp() override
+    {
+        ListsTest::SetUp();
+        vtl::setProgramName(QStringLiteral("expenses"));
+        db().exec("delete from vtl_expenses");
+        db().exec("insert into vtl_expenses (pkey, dat, id, type_pay, amount, remark) values "
+                  "(101, curdate(), 1, 0, 12.50, 'older of today'), (102, curdate(), 2, 0, 7, 'newer of today'), "
+                  "(103, curdate() - interval 3 day, 1, 0, 100, 'three days ago')");
+    }
+
+    std::unique_ptr<expenses::TMainForm> show(const QString &lang = "en")
+    {
+        vtl::loadtranslation(lang);
+        auto window = std::make_unique<expenses::TMainForm>(lang, startArguments("expenses", 0));
+        window->show();
+        return window;
+    }
+
+    static Texts remarks(expenses::TMainForm &window)
+    {
+        QStringList list;
+        vtl::db::Query &journal = window.SQLQuery1;
+        for (journal.first(); !journal.eof(); journal.next())
+            list << journal.field("remark").toString();
+        return texts(list);
+    }
+
+    static int columnOf(expenses::TMainForm &window, const QString &title)
+    {
+        for (int c = 0; c < window.DBGrid1->model()->columnCount(); ++c)
+            if (window.DBGrid1->column(c).title == title)
+                return c;
+        return -1;
+    }
+};
+
+TEST_F(Expenses, StartsOnTodayNewestKeyFirstAndFollowsTheRange)
+{
+    auto window = show();
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+    EXPECT_TRUE(window->windowTitle().startsWith("Incomes / Expenses ")) << window->windowTitle().toStdString();
+    EXPECT_EQ(remarks(*window), (Texts{"newer of today", "older of today"}));
+    window->d1->setDate(QDate::currentDate().addDays(-7));
+    EXPECT_EQ(remarks(*window), (Texts{"newer of today", "older of today", "three days ago"}));
+    window->d1->setDate(QDate::currentDate().addDays(1));
+    EXPECT_EQ(remarks(*window), Texts{}) << "a start after the end lists nothing";
+}
+
+TEST_F(Expenses, AddEditAndDeleteAreStoredAtOnce)
+{
+    auto window = show();
+    vtl::test::click(window->ToolBar1->widgetForAction(window->addbtn));
+    ASSERT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+    ASSERT_EQ(value("select count(*) from vtl_expenses where dat=curdate()"), "3");
+    EXPECT_EQ(remarks(*window).size(), 3u) << "the new entry shows with the defaults of its item and payment type";
+    const QString added = value("select max(pkey) from vtl_expenses");
+    window->SQLQuery1.first();
+    ASSERT_EQ(window->SQLQuery1.field("pkey").toString(), added) << "the newest key stands first";
+
+    vtl::test::clickCell(window->DBGrid1, 0, columnOf(*window, "Paid"));
+    vtl::test::press(Qt::Key_Return);
+    vtl::test::type("45.3");
+    vtl::test::press(Qt::Key_Return);
+    vtl::test::clickCell(window->DBGrid1, 0, columnOf(*window, "Remark"));
+    vtl::test::press(Qt::Key_Return);
+    vtl::test::type("taxi");
+    vtl::test::press(Qt::Key_Return);
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+    EXPECT_EQ(value("select concat(amount, ' ', remark) from vtl_expenses where pkey=:K", {{"K", added}}), "45.30 taxi");
+
+    messages.answer(vtl::Answer::No);
+    vtl::test::click(window->ToolBar1->widgetForAction(window->delbtn));
+    EXPECT_EQ(value("select count(*) from vtl_expenses where pkey=:K", {{"K", added}}), "1");
+    messages.answer(vtl::Answer::Yes);
+    vtl::test::click(window->ToolBar1->widgetForAction(window->delbtn));
+    EXPECT_EQ(value("select count(*) from vtl_expenses where pkey=:K", {{"K", added}}), "0");
+    EXPECT_EQ(messages.messages.at(0).caption, "Delete");
+    EXPECT_EQ(messages.messages.at(0).text, "Are you sure you want to delete this item?");
+}
+
+TEST_F(Expenses, ItemAndPaymentTypeArePickedFromTheirLists)
+{
+    auto window = show();
+    const QString item = value("select id from vtl_exp where id>0 order by id desc limit 1");
+    const QString payment = value("select id from vtl_type_pay where id>0 order by id limit 1");
+    ASSERT_FALSE(payment.isEmpty());
+    dialogs.answer([&](QDialog &dialog) {
+        auto &search = static_cast<vtl::TSearchForm &>(dialog);
+        vtl::test::typeInto(search.kod_ed, item);
+        vtl::test::click(search.ToolButton1);
+    });
+    vtl::test::doubleClickCell(window->DBGrid1, 0, columnOf(*window, "Incomes / Expenses"));
+    dialogs.answer([&](QDialog &dialog) {
+        auto &search = static_cast<vtl::TSearchForm &>(dialog);
+        search.kod_ed->setText(payment); // the filter keeps the item's id from the pick before
+        vtl::test::click(search.ToolButton1);
+    });
+    vtl::test::doubleClickCell(window->DBGrid1, 0, columnOf(*window, "Payment type"));
+    dialogs.answer([](QDialog &dialog) { vtl::test::click(static_cast<vtl::TSearchForm &>(dialog).ToolButton3); });
+    vtl::test::doubleClickCell(window->DBGrid1, 0, columnOf(*window, "Incomes / Expenses"));
+    vtl::test::doubleClickCell(window->DBGrid1, 0, columnOf(*window, "Remark"));
+    EXPECT_EQ(dialogs.shown.size(), 3) << "a double click on another column picks nothing";
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+    EXPECT_EQ(value("select concat(id, '/', type_pay) from vtl_expenses where pkey=102"), item + "/" + payment);
+}
+
+TEST_F(Expenses, RefusedChangeShowsTheServersTextAndKeepsTheStoredEntry)
+{
+    auto window = show();
+    vtl::test::clickCell(window->DBGrid1, 0, columnOf(*window, "Date"));
+    vtl::test::press(Qt::Key_Return);
+    vtl::test::type("2024-02-30");
+    vtl::test::press(Qt::Key_Return);
+    ASSERT_EQ(messages.errors().size(), 1);
+    EXPECT_TRUE(messages.errors()[0].contains("dat")) << messages.errors()[0].toStdString();
+    EXPECT_EQ(value("select dat=curdate() from vtl_expenses where pkey=102"), "1");
+}
+
+TEST_F(Expenses, EveryLanguageButEnglishAsksInBulgarian)
+{
+    for (const QString &lang : {QStringLiteral("bg"), QStringLiteral("fr")}) {
+        auto window = show(lang);
+        messages.answer(vtl::Answer::Ignore);
+        vtl::test::click(window->ToolBar1->widgetForAction(window->delbtn));
+        EXPECT_EQ(messages.messages.last().caption, "Изтриване");
+        EXPECT_EQ(messages.messages.last().text, "Наистина ли искате да изтриете този ред?");
+    }
+    EXPECT_EQ(value("select count(*) from vtl_expenses"), "3");
+}
+
+TEST_F(Expenses, EveryTextHasAnEntryInEachCatalogue)
+{
+    auto window = show();
+    const auto texts = vtl::translatableTexts(window.get()) + vtl::translatableTexts(window->SearchForm.get());
+    for (const QString &lang : {QStringLiteral("en"), QStringLiteral("bg"), QStringLiteral("fr")}) {
+        const std::optional<vtl::Catalogue> catalogue = vtl::embeddedCatalogue("expenses", lang);
+        ASSERT_TRUE(catalogue) << lang.toStdString();
+        for (const auto &[identifier, text] : texts)
+            EXPECT_TRUE(catalogue->contains(identifier)) << lang.toStdString() << ": " << identifier.toStdString()
+                                                         << " \"" << text.toStdString() << '"';
+    }
+}
+
+} // namespace
+} // namespace lists::test
