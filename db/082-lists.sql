@@ -3,12 +3,14 @@
 -- never written by the update statements; the rows with id 0 that new rows point to
 -- cannot be deleted. The insert statements take the row's values, so a row typed into
 -- the grid's new line is stored as typed and Add stores an empty one. No column may read
--- NULL: the editor filters every column with LIKE once the list has been reopened.
+-- NULL: the editor filters every column with LIKE once the list has been reopened. The
+-- names of other lists come in by left joins (the foreign keys guarantee the rows), which
+-- keep the list's own table first: the server reads it once, without a temporary table.
 
 INSERT INTO vtl_listdesk (id, name_en, name_bg, activated, sqlquery, insquery, updquery, delquery,
                           orderby, orderasc, capt_en, capt_bg, siz, readonly, vis, search) VALUES
 (1, 'Counterparties', 'Контрагенти', 1,
- 'select vtl_cp.id, vtl_cp.name, vtl_cp.reg_n, vtl_cp.vat_n, vtl_cp.address, vtl_cp.adr_del, vtl_cp.person, vtl_cp.tel, vtl_cp.email, vtl_cp.barcode, vtl_cp.disc_per, vtl_grp_cp.name as grp_name, vtl_cp.grp from vtl_cp join vtl_grp_cp on vtl_grp_cp.id = vtl_cp.grp where vtl_cp.id > 0',
+ 'select vtl_cp.id, vtl_cp.name, vtl_cp.reg_n, vtl_cp.vat_n, vtl_cp.address, vtl_cp.adr_del, vtl_cp.person, vtl_cp.tel, vtl_cp.email, vtl_cp.barcode, vtl_cp.disc_per, vtl_grp_cp.name as grp_name, vtl_cp.grp from vtl_cp left join vtl_grp_cp on vtl_grp_cp.id = vtl_cp.grp where vtl_cp.id > 0',
  'insert into vtl_cp (name, reg_n, vat_n, address, adr_del, person, tel, email, barcode, disc_per) values (ifnull(:name, ''''), ifnull(:reg_n, ''''), ifnull(:vat_n, ''''), ifnull(:address, ''''), ifnull(:adr_del, ''''), ifnull(:person, ''''), ifnull(:tel, ''''), ifnull(:email, ''''), ifnull(:barcode, ''''), ifnull(:disc_per, 0))',
  'update vtl_cp set name = ifnull(:name, ''''), reg_n = ifnull(:reg_n, ''''), vat_n = ifnull(:vat_n, ''''), address = ifnull(:address, ''''), adr_del = ifnull(:adr_del, ''''), person = ifnull(:person, ''''), tel = ifnull(:tel, ''''), email = ifnull(:email, ''''), barcode = ifnull(:barcode, ''''), disc_per = ifnull(:disc_per, 0) where id = :id',
  'delete from vtl_cp where id = :id and id > 0',
@@ -21,7 +23,7 @@ INSERT INTO vtl_listdesk (id, name_en, name_bg, activated, sqlquery, insquery, u
  ';;;;;;;;;;;vtl_cp,grp,id,id,vtl_grp_cp,id,name;'),
 
 (2, 'Items', 'Стоки', 1,
- 'select vtl_items.id, vtl_items.name, vtl_items.barcode, vtl_items.price, vtl_items.isservice, vtl_items.min_quantity, vtl_measures.name as measure_name, vtl_manuf.name as manuf_name, vtl_grp_it.name as grp_name, vtl_items.measure, vtl_items.manuf, vtl_items.grp from vtl_items join vtl_measures on vtl_measures.id = vtl_items.measure join vtl_manuf on vtl_manuf.id = vtl_items.manuf join vtl_grp_it on vtl_grp_it.id = vtl_items.grp where vtl_items.id > 0',
+ 'select vtl_items.id, vtl_items.name, vtl_items.barcode, vtl_items.price, vtl_items.isservice, vtl_items.min_quantity, vtl_measures.name as measure_name, vtl_manuf.name as manuf_name, vtl_grp_it.name as grp_name, vtl_items.measure, vtl_items.manuf, vtl_items.grp from vtl_items left join vtl_measures on vtl_measures.id = vtl_items.measure left join vtl_manuf on vtl_manuf.id = vtl_items.manuf left join vtl_grp_it on vtl_grp_it.id = vtl_items.grp where vtl_items.id > 0',
  'insert into vtl_items (name, barcode, price, isservice, min_quantity) values (ifnull(:name, ''''), ifnull(:barcode, ''''), ifnull(:price, 0), if(:isservice = 1, 1, 0), ifnull(:min_quantity, 0))',
  'update vtl_items set name = ifnull(:name, ''''), barcode = ifnull(:barcode, ''''), price = ifnull(:price, 0), isservice = if(:isservice = 1, 1, 0), min_quantity = ifnull(:min_quantity, 0) where id = :id',
  'delete from vtl_items where id = :id and id > 0',
