@@ -1,8 +1,8 @@
 #include "lists/listdesk/tmainform.h"
 
 #include "common/formats.h"
-#include "common/seams/messageboxes.h"
 #include "common/widgets/dbgrid.h"
+#include "lists/registers/deletequestion.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -215,13 +215,7 @@ void TMainForm::addClick()
 // A row that the delete statement refuses comes back, as it is still in the database.
 void TMainForm::delClick()
 {
-    const bool english = lang == QLatin1String("en");
-    const vtl::Answer answer =
-        vtl::confirm(english ? QStringLiteral("Delete") : QStringLiteral("Изтриване"),
-                     english ? QStringLiteral("Are you sure you want to delete this item?")
-                             : QStringLiteral("Наистина ли искате да изтриете този ред?"),
-                     this);
-    if (answer != vtl::Answer::Yes || !SQLQuery1.isOpen() || SQLQuery1.isEmpty())
+    if (!registers::confirmDelete(lang, this) || !SQLQuery1.isOpen() || SQLQuery1.isEmpty())
         return;
     SQLQuery1.remove();
     try {
