@@ -159,7 +159,7 @@ void TMainForm::DBGrid1DblClick(int column)
 
 void TMainForm::delbtnClick()
 {
-    if (!registers::confirmDelete(lang, this) || !SQLQuery1.isOpen() || SQLQuery1.isEmpty())
+    if (!registers::confirmDelete(lang != QLatin1String("en"), this) || !SQLQuery1.isOpen() || SQLQuery1.isEmpty())
         return;
     SQLQuery1.remove();
     applyRow();

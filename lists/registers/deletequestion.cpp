@@ -4,9 +4,9 @@
 
 namespace registers {
 
-bool confirmDelete(const QString &lang, QWidget *parent)
+bool confirmDelete(bool inBulgarian, QWidget *parent)
 {
-    const bool english = lang == QLatin1String("en");
+    const bool english = !inBulgarian;
     return vtl::confirm(english ? QStringLiteral("Delete") : QStringLiteral("Изтриване"),
                         english ? QStringLiteral("Are you sure you want to delete this item?")
                                 : QStringLiteral("Наистина ли искате да изтриете този ред?"),

@@ -5,8 +5,8 @@ class QWidget;
 
 namespace registers {
 
-/// The delete question of the register windows, in English when the configured
-/// language is "en" and in Bulgarian for every other: whether the user answered Yes.
-bool confirmDelete(const QString &lang, QWidget *parent);
+/// The delete question of the register windows, in Bulgarian or in English (each window
+/// has its own rule for which): whether the user answered Yes.
+bool confirmDelete(bool inBulgarian, QWidget *parent);
 
 } // namespace registers

@@ -1,0 +1,147 @@
+#include "common/cipher.h"
+#include "common/commandline.h"
+#include "common/options.h"
+#include "common/process.h"
+#include "common/translation.h"
+#include "lists/payments/tmainform.h"
+#include "tests/lists/listsfixture.h"
+#include "tests/support/gui.h"
+
+#include <QTest>
+
+namespace lists::test {
+namespace {
+
+constexpr int customer = 900;
+
+class Payments : public ListsTest
+{
+protected:
+    void SetUp() override
+    {
+        ListsTest::SetUp();
+        vtl::setProgramName(QStringLiteral("payments"));
+        db().exec("delete from vtl_sales_cash where num>=9000");
+        db().exec("delete from vtl_sales_mast where num>=9000");
+        db().exec("delete from vtl_del_cash where num>=9000");
+        db().exec("delete from vtl_del_mast where num>=9000");
+        db().exec("insert ignore into vtl_cp (id, name) values (900, 'Payments fixture Ltd.')");
+        // In the range; before it but open; before it and settled; total 0; wastage.
+        db().exec("insert into vtl_sales_mast (num, typ, id_cp, dat, type_pay, total) values "
+                  "(9001, 0, 900, curdate(), 0, 100), (9002, 0, 900, curdate() - interval 40 day, 0, 50), "
+                  "(9003, 0, 900, curdate() - interval 40 day, 0, 30), (9004, 0, 900, curdate(), 0, 0), "
+                  "(9005, 6, 900, curdate(), 0, 20)");
+        db().exec("insert into vtl_sales_cash (dat, num, typ, type_pay, amount) values (curdate(), 9003, 0, 0, 30)");
+        db().exec("insert into vtl_del_mast (num, typ, id_cp, dat, type_pay, total) values "
+                  "(9011, 0, 900, curdate(), 0, 70)");
+    }
+
+    std::unique_ptr<payments::TMainForm> show(const QString &tail = {}, const QString &lang = "en")
+    {
+        vtl::loadtranslation(lang);
+        auto window = std::make_unique<payments::TMainForm>(lang, vtl::splitCommandLine(
+            startline("payments", 0) + tail).mid(1));
+        window->show();
+        window->klient->setText(QString::number(customer));
+        return window;
+    }
+
+    static Texts documents(payments::TMainForm &window)
+    {
+        QStringList list;
+        for (window.SQLQuery1.first(); !window.SQLQuery1.eof(); window.SQLQuery1.next())
+            list << window.SQLQuery1.field("nomer").toString() + " " + window.SQLQuery1.field("tipname").toString();
+        return texts(list);
+    }
+
+    static void clickAction(payments::TMainForm &window, QAction *action)
+    {
+        vtl::test::click(window.ToolBar1->widgetForAction(action));
+    }
+};
+
+TEST_F(Payments, ListsTheRangeAndEveryOpenDocumentButEmptyAndWastage)
+{
+    auto window = show();
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+    const QString invoice = value("select name from vtl_type_sales where id=0");
+    EXPECT_EQ(documents(*window), (Texts{("9002 " + invoice).toStdString(), ("9001 " + invoice).toStdString()}));
+    window->klient->setText("9x");
+    EXPECT_EQ(documents(*window).size(), 2u) << "a box without a whole number keeps the list";
+}
+
+TEST_F(Payments, APaymentIsAddedByDoubleClickTypedAndThePaidAmountReadAgain)
+{
+    auto window = show();
+    window->SQLQuery1.locate("nomer", 9001);
+    vtl::test::doubleClickCell(window->DBGrid1, window->SQLQuery1.recNo(), 1);
+    ASSERT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+    ASSERT_EQ(value("select count(*) from vtl_sales_cash where num=9001 and typ=0 and dat=curdate()"), "1");
+    EXPECT_EQ(window->DBGrid2->currentIndex().column(), 6) << "the Paid column is ready for the amount";
+    vtl::test::press(Qt::Key_Return);
+    vtl::test::type("40");
+    vtl::test::press(Qt::Key_Return);
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+    EXPECT_EQ(value("select paid from vtl_sales_mast where num=9001 and typ=0"), "40.00");
+    EXPECT_EQ(window->SQLQuery1.field("nomer").toString(), "9001") << "the same document stays current";
+    EXPECT_EQ(window->SQLQuery1.field("plsuma").toString(), "40.00");
+
+    messages.answer(vtl::Answer::Yes);
+    clickAction(*window, window->delbtn);
+    EXPECT_EQ(value("select paid from vtl_sales_mast where num=9001 and typ=0"), "0.00");
+    EXPECT_EQ(messages.messages.last().caption, "Delete");
+}
+
+TEST_F(Payments, PrintSendsTheCounterpartysReportOfTheMode)
+{
+    for (const auto &[tail, report] : {std::pair{QString(), 20}, std::pair{QStringLiteral(" -i d"), 21}}) {
+        vtl::ProcessRecorder recorder;
+        auto window = show(tail);
+        clickAction(*window, window->printbtn);
+        const vtl::db::ConnectionSettings &s = window->MySQL51.settings();
+        ASSERT_EQ(recorder.commandLines().size(), 1);
+        // The enciphered values differ at each call; compare what they carry.
+        const QStringList sent = vtl::splitCommandLine(recorder.commandLines()[0]);
+        EXPECT_EQ(sent.value(0), vtl::executableName("printdock"));
+        EXPECT_EQ(vtl::option(u'i', "item", sent.mid(1)), QString::number(report));
+        EXPECT_EQ(vtl::option(u'd', "db", sent.mid(1)), s.database);
+        EXPECT_EQ(vtl::decrypt(vtl::option(u'q', "query", sent.mid(1))), "\"set @idcp:=900;\"");
+    }
+}
+
+TEST_F(Payments, MadePaymentsWorkOnReceipts)
+{
+    auto window = show(" -i d");
+    const QString receipt = value("select name from vtl_type_del where id=0");
+    EXPECT_EQ(documents(*window), Texts{("9011 " + receipt).toStdString()});
+    clickAction(*window, window->addbtn);
+    EXPECT_EQ(value("select count(*) from vtl_del_cash where num=9011"), "1");
+}
+
+TEST_F(Payments, DeleteWithoutPaymentsAsksAndDoesNothingInTheLanguagesRule)
+{
+    for (const auto &[lang, caption] : {std::pair{QStringLiteral("bg"), QStringLiteral("Изтриване")},
+                                        std::pair{QStringLiteral("fr"), QStringLiteral("Delete")}}) {
+        auto window = show({}, lang);
+        messages.answer(vtl::Answer::Yes);
+        clickAction(*window, window->delbtn);
+        EXPECT_EQ(messages.messages.last().caption, caption);
+    }
+    EXPECT_EQ(value("select count(*) from vtl_sales_cash where num=9003"), "1");
+}
+
+TEST_F(Payments, EveryTextHasAnEntryInEachCatalogue)
+{
+    auto window = show();
+    const auto texts = vtl::translatableTexts(window.get()) + vtl::translatableTexts(window->SearchForm.get());
+    for (const QString &lang : {QStringLiteral("en"), QStringLiteral("bg"), QStringLiteral("fr")}) {
+        const std::optional<vtl::Catalogue> catalogue = vtl::embeddedCatalogue("payments", lang);
+        ASSERT_TRUE(catalogue) << lang.toStdString();
+        for (const auto &[identifier, text] : texts)
+            EXPECT_TRUE(catalogue->contains(identifier)) << lang.toStdString() << ": " << identifier.toStdString()
+                                                         << " \"" << text.toStdString() << '"';
+    }
+}
+
+} // namespace
+} // namespace lists::test
