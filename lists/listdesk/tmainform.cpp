@@ -215,7 +215,7 @@ void TMainForm::addClick()
 // A row that the delete statement refuses comes back, as it is still in the database.
 void TMainForm::delClick()
 {
-    if (!registers::confirmDelete(lang, this) || !SQLQuery1.isOpen() || SQLQuery1.isEmpty())
+    if (!registers::confirmDelete(lang != QLatin1String("en"), this) || !SQLQuery1.isOpen() || SQLQuery1.isEmpty())
         return;
     SQLQuery1.remove();
     try {
