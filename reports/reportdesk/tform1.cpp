@@ -353,6 +353,7 @@ void TForm1::SQLQuery1AfterOpen()
             column.title = captions.at(i);
             DBGrid1->setColumn(i, column);
         }
+        DBGrid1->resizeColumnsToContents();
     }
     m_files.writePage(page);
     if (page.size() < viewLimit) {
