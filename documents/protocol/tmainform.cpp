@@ -3,6 +3,8 @@
 #include "common/process.h"
 #include "common/widgets/dbgrid.h"
 #include "common/widgets/gridcolumns.h"
+#include "documents/document/counterpartylookup.h"
+#include "documents/document/enterkey.h"
 #include "documents/document/rules.h"
 
 #include <QShortcut>
@@ -19,6 +21,16 @@ const char *const linesSql =
     "vtl_protocol_det.typ as tip, vtl_protocol_det.column1, vtl_protocol_det.column2, vtl_protocol_det.column3, "
     "vtl_protocol_det.column4 from vtl_protocol_det where vtl_protocol_det.typ=:TIP "
     "and vtl_protocol_det.num=:NOMER order by pkey asc";
+
+const char *const lineUpdateSql =
+    "update vtl_protocol_det set column1=:column1, column2=:column2, column3=:column3, column4=:column4, "
+    "price=:cena_r where pkey=:PKEY";
+
+const char *const lineDeleteSql = "delete from vtl_protocol_det where pkey=:PKEY";
+
+const char *const captionsUpdateSql =
+    "update vtl_protocol_mast set column1=:COL1, column2=:COL2, column3=:COL3, column4=:COL4 "
+    "where num=:NOMER and typ=:TIP";
 
 const char *const headerSql =
     "select vtl_cp.id as kod_kl, vtl_cp.name as klname, vtl_company.vat as dds, vtl_protocol_mast.total as sumapl, "
@@ -56,13 +68,23 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
     // The window previews every key: Esc closes it wherever it is pressed.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 
+    connect(ui.del, &QAction::triggered, this, [this] { handle([this] { delClick(); }); });
+    connect(ui.col1, &vtl::widgets::Edit::editingDone, this, [this] { handle([this] { col1EditingDone(); }); });
+    counterparties = new document::CounterpartyLookup(*this, ui.klient, ui.klname, ui.column1,
+                                                      document::CounterpartyLookup::Rules::protocol(lang));
+    connectEnterChain();
+    connectLinesGrid();
+
+    const bool editable = true;
     SQLQuery1.setSql(QString::fromLatin1(linesSql));
+    SQLQuery1.setUpdateSql(QString::fromLatin1(lineUpdateSql));
+    SQLQuery1.setDeleteSql(QString::fromLatin1(lineDeleteSql));
     DBGrid1->setColumns({hiddenColumn(QStringLiteral("pkey")),
-                         column({}, QStringLiteral("column1"), 260),
-                         column({}, QStringLiteral("column2"), 260),
-                         column({}, QStringLiteral("column3"), 260),
-                         column({}, QStringLiteral("column4"), 260),
-                         column(QStringLiteral("Price"), QStringLiteral("cena_r"), 110, QStringLiteral("0.00")),
+                         column({}, QStringLiteral("column1"), 260, {}, editable),
+                         column({}, QStringLiteral("column2"), 260, {}, editable),
+                         column({}, QStringLiteral("column3"), 260, {}, editable),
+                         column({}, QStringLiteral("column4"), 260, {}, editable),
+                         column(QStringLiteral("Price"), QStringLiteral("cena_r"), 110, QStringLiteral("0.00"), editable),
                          hiddenColumn(QStringLiteral("nomer")),
                          hiddenColumn(QStringLiteral("tip"))});
     // Each caption is the title of its text column.
@@ -77,6 +99,61 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
     SQLQuery2.setSql(QString::fromLatin1(headerSql));
     SQLQuery2.setUpdateSql(QString::fromLatin1(headerUpdateSql));
     start();
+}
+
+void TMainForm::connectEnterChain()
+{
+    document::onEnter(ui.dat, [this] { document::moveFocus(ui.klient); });
+    const QList<QWidget *> chain{ui.col1, ui.col2, ui.col3, ui.col4, ui.column1, ui.column2, ui.column3, ui.column4,
+                                 ui.cena_r};
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i) {
+        QWidget *next = chain[i + 1];
+        document::onEnter(chain[i], [next] { document::moveFocus(next); });
+    }
+    document::onEnter(ui.cena_r, [this] { handle([this] { cena_rEnter(); }); });
+}
+
+// Texts go as bound text values, exactly as typed.
+void TMainForm::cena_rEnter()
+{
+    if (ui.klient->text().isEmpty())
+        return;
+    const std::optional<qint64> proposed = document::wholeNumber(nomer->text());
+    MySQL51.exec(QStringLiteral("call vtl_protocol(:COL1, :COL2, :COL3, :COL4, :COLUMN1, :COLUMN2, :COLUMN3, :COLUMN4, "
+                                ":CENA, :TIP, :KLIENT, :NOMER, @result)"),
+                 {{QStringLiteral("COL1"), ui.col1->text()},
+                  {QStringLiteral("COL2"), ui.col2->text()},
+                  {QStringLiteral("COL3"), ui.col3->text()},
+                  {QStringLiteral("COL4"), ui.col4->text()},
+                  {QStringLiteral("COLUMN1"), ui.column1->text()},
+                  {QStringLiteral("COLUMN2"), ui.column2->text()},
+                  {QStringLiteral("COLUMN3"), ui.column3->text()},
+                  {QStringLiteral("COLUMN4"), ui.column4->text()},
+                  {QStringLiteral("CENA"), ui.cena_r->value()},
+                  {QStringLiteral("TIP"), tip},
+                  {QStringLiteral("KLIENT"), document::wholeNumber(ui.klient->text()).value_or(0)},
+                  {QStringLiteral("NOMER"), proposed ? QVariant(*proposed) : QVariant()}});
+    nomer->setText(resultNumber());
+    for (QLineEdit *text : {ui.column1, ui.column2, ui.column3, ui.column4})
+        text->clear();
+    ui.cena_r->setText(QStringLiteral("0.00"));
+    reopenLines();
+    ui.column1->setFocus();
+}
+
+// A protocol without a header yet takes the captions with its first line; a read-only
+// protocol keeps the captions it was printed with.
+void TMainForm::col1EditingDone()
+{
+    const std::optional<qint64> number = document::wholeNumber(nomer->text());
+    if (!number || m_readOnly)
+        return;
+    MySQL51.exec(QString::fromLatin1(captionsUpdateSql), {{QStringLiteral("COL1"), ui.col1->text()},
+                                                          {QStringLiteral("COL2"), ui.col2->text()},
+                                                          {QStringLiteral("COL3"), ui.col3->text()},
+                                                          {QStringLiteral("COL4"), ui.col4->text()},
+                                                          {QStringLiteral("NOMER"), *number},
+                                                          {QStringLiteral("TIP"), tip}});
 }
 
 QStringList TMainForm::preamble() const

@@ -2,6 +2,10 @@
 #include "documents/document/tmainform.h"
 #include "ui_protocolboxes.h"
 
+namespace document {
+class CounterpartyLookup;
+}
+
 namespace protocol {
 
 /// The protocol window: free-form documents whose lines are four texts and a price under
@@ -16,11 +20,18 @@ public:
     /// protocol's own lock: after each reopen, a printed protocol is read-only unless -l is "0".
     void stardok();
 
+    /// Enter in the price: stores the line of the New record box through vtl_protocol.
+    void cena_rEnter();
+    /// Editing done of the first caption: the four captions go to the protocol's header.
+    void col1EditingDone();
+
     void nomerChange() override;
     void Print() override;
     void Preview() override;
 
     Ui::ProtocolBoxes ui;
+    /// The counterparty field (id, barcode, name or delivery address) with its pick list.
+    document::CounterpartyLookup *counterparties = nullptr;
 
 protected:
     QStringList preamble() const override;
@@ -32,6 +43,8 @@ protected:
     qint64 printReportId() const override;
 
 private:
+    void connectEnterChain();
+
     bool m_readOnly = false;
 };
 

@@ -144,10 +144,12 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
 
 void TMainForm::connectEnterChain()
 {
-    document::onEnter(ui.dat, [this] { (ui.klient->isHidden() ? static_cast<QWidget *>(ui.kod) : ui.klient)->setFocus(); });
+    document::onEnter(ui.dat, [this] {
+        document::moveFocus(ui.klient->isHidden() ? static_cast<QWidget *>(ui.kod) : ui.klient);
+    });
     document::onEnter(ui.kol, [this] { handle([this] { quantityEnter(); }); });
     document::onEnter(ui.dds, [this] { handle([this] { quantityEnter(); }); });
-    document::onEnter(ui.cena_r, [this] { ui.to_pr->setFocus(); });
+    document::onEnter(ui.cena_r, [this] { document::moveFocus(ui.to_pr); });
     document::onEnter(ui.to_pr, [this] {
         if (!ui.klient->text().isEmpty())
             handle([this] { prodfin(); });
@@ -161,7 +163,7 @@ void TMainForm::quantityEnter()
     if (ui.cena_r->isHidden())
         prodfin();
     else
-        ui.cena_r->setFocus();
+        document::moveFocus(ui.cena_r);
 }
 
 void TMainForm::startupCaption()
