@@ -93,6 +93,19 @@ SET @tpl_signatures = '
 SET @tpl_issuer = '
     <text x="0" y="{ny}" w="70" h="5" size="8.5" align="center">[frDBDataSet1.user_name]</text>';
 
+-- Tax base, VAT and total on the right of a summary band, payment and due date on its left.
+SET @tpl_totals = '
+    <text x="118" y="3" w="37" h="6" size="9" valign="center" frame="1">{tax_base}</text>
+    <text x="155" y="3" w="28" h="6" size="9" align="right" valign="center" frame="1">[frDBDataSet1.net:#,##0.00]</text>
+    <text x="118" y="9" w="37" h="6" size="9" valign="center" frame="1">{vat_amount}</text>
+    <text x="155" y="9" w="28" h="6" size="9" align="right" valign="center" frame="1">[frDBDataSet1.vat:#,##0.00]</text>
+    <text x="118" y="15" w="37" h="8" size="11" bold="1" valign="center" frame="1" bg="#dde4ec">{total}</text>
+    <text x="155" y="15" w="28" h="8" size="11" bold="1" align="right" valign="center" frame="1" bg="#dde4ec">[frDBDataSet1.total:#,##0.00]</text>
+    <text x="0" y="3" w="30" h="5" size="8.5" color="#4a5560">{payment}:</text>
+    <text x="30" y="3" w="82" h="5" size="8.5">[frDBDataSet1.pay_name]</text>
+    <text x="0" y="8" w="30" h="5" size="8.5" color="#4a5560">{due_date}:</text>
+    <text x="30" y="8" w="82" h="5" size="8.5">[frDBDataSet1.dat_cash:yyyy-mm-dd]</text>';
+
 -- Sales documents: invoices, proformas, sales receipts and their corrections.
 INSERT INTO tpl_layout (layout, report, sql1, sql2) VALUES ('sales', CONCAT(
 '<report version="1" name="{name}">
@@ -119,17 +132,7 @@ INSERT INTO tpl_layout (layout, report, sql1, sql2) VALUES ('sales', CONCAT(
     <text x="148" y="0" w="13" ', @td, ' align="right">[frDBDataSet2.vat_per:0.##]</text>
     <text x="161" y="0" w="22" ', @td, ' align="right">[frDBDataSet2.amount:#,##0.00]</text>
   </band>
-  <band type="summary" height="53">
-    <text x="118" y="3" w="37" h="6" size="9" valign="center" frame="1">{tax_base}</text>
-    <text x="155" y="3" w="28" h="6" size="9" align="right" valign="center" frame="1">[frDBDataSet1.net:#,##0.00]</text>
-    <text x="118" y="9" w="37" h="6" size="9" valign="center" frame="1">{vat_amount}</text>
-    <text x="155" y="9" w="28" h="6" size="9" align="right" valign="center" frame="1">[frDBDataSet1.vat:#,##0.00]</text>
-    <text x="118" y="15" w="37" h="8" size="11" bold="1" valign="center" frame="1" bg="#dde4ec">{total}</text>
-    <text x="155" y="15" w="28" h="8" size="11" bold="1" align="right" valign="center" frame="1" bg="#dde4ec">[frDBDataSet1.total:#,##0.00]</text>
-    <text x="0" y="3" w="30" h="5" size="8.5" color="#4a5560">{payment}:</text>
-    <text x="30" y="3" w="82" h="5" size="8.5">[frDBDataSet1.pay_name]</text>
-    <text x="0" y="8" w="30" h="5" size="8.5" color="#4a5560">{due_date}:</text>
-    <text x="30" y="8" w="82" h="5" size="8.5">[frDBDataSet1.dat_cash:yyyy-mm-dd]</text>
+  <band type="summary" height="53">', @tpl_totals, '
     <text x="0" y="13" w="30" h="5" size="8.5" color="#4a5560">{bank}:</text>
     <text x="30" y="13" w="82" h="5" size="8.5">[frDBDataSet1.b_name]</text>
     <text x="0" y="18" w="30" h="5" size="8.5" color="#4a5560">IBAN / BIC:</text>
@@ -192,17 +195,7 @@ INSERT INTO tpl_layout (layout, report, sql1, sql2) VALUES ('receipt', CONCAT(
     <text x="143" y="0" w="21" ', @td8, ' align="right">[frDBDataSet2.amount:#,##0.00]</text>
     <text x="164" y="0" w="19" ', @td8, ' align="center">[frDBDataSet2.exp_date:yyyy-mm-dd]</text>
   </band>
-  <band type="summary" height="48">
-    <text x="118" y="3" w="37" h="6" size="9" valign="center" frame="1">{tax_base}</text>
-    <text x="155" y="3" w="28" h="6" size="9" align="right" valign="center" frame="1">[frDBDataSet1.net:#,##0.00]</text>
-    <text x="118" y="9" w="37" h="6" size="9" valign="center" frame="1">{vat_amount}</text>
-    <text x="155" y="9" w="28" h="6" size="9" align="right" valign="center" frame="1">[frDBDataSet1.vat:#,##0.00]</text>
-    <text x="118" y="15" w="37" h="8" size="11" bold="1" valign="center" frame="1" bg="#dde4ec">{total}</text>
-    <text x="155" y="15" w="28" h="8" size="11" bold="1" align="right" valign="center" frame="1" bg="#dde4ec">[frDBDataSet1.total:#,##0.00]</text>
-    <text x="0" y="3" w="30" h="5" size="8.5" color="#4a5560">{payment}:</text>
-    <text x="30" y="3" w="82" h="5" size="8.5">[frDBDataSet1.pay_name]</text>
-    <text x="0" y="8" w="30" h="5" size="8.5" color="#4a5560">{due_date}:</text>
-    <text x="30" y="8" w="82" h="5" size="8.5">[frDBDataSet1.dat_cash:yyyy-mm-dd]</text>
+  <band type="summary" height="48">', @tpl_totals, '
     <text x="0" y="14" w="112" h="5" size="8.5" wrap="1">[frDBDataSet1.remark]</text>',
     REPLACE(REPLACE(@tpl_signatures, '{sy1}', '39'), '{sy}', '38'),
     REPLACE(REPLACE(@tpl_issuer, '{ny}', '32.5'), 'x="0"', 'x="113"'), '
@@ -529,25 +522,26 @@ ORDER BY r.id, l.lang DESC;
 
 DELIMITER //
 
--- Replaces every {caption} of the new rows by the text of the row's language: the report's
+-- Replaces every {caption} of the rows by the text of the row's language: the report's
 -- own captions first, then the common ones. A caption name without a text is an error.
 CREATE PROCEDURE vtl_fill_template_captions()
 BEGIN
-  DECLARE v_changed INT DEFAULT 1;
-  DECLARE v_rounds INT DEFAULT 0;
-  WHILE v_changed > 0 AND v_rounds < 200 DO
-    UPDATE vtl_reports r
-      JOIN tpl_caption c ON c.id = r.id AND LOCATE(CONCAT('{', c.name, '}'), r.report) > 0
-       SET r.report = REPLACE(r.report, CONCAT('{', c.name, '}'), IF(r.lang = 'bg', c.bg, c.en));
-    SET v_changed = ROW_COUNT(), v_rounds = v_rounds + 1;
-  END WHILE;
-  SET v_changed = 1;
-  WHILE v_changed > 0 AND v_rounds < 400 DO
-    UPDATE vtl_reports r
-      JOIN tpl_caption c ON c.id IS NULL AND LOCATE(CONCAT('{', c.name, '}'), r.report) > 0
-       SET r.report = REPLACE(r.report, CONCAT('{', c.name, '}'), IF(r.lang = 'bg', c.bg, c.en));
-    SET v_changed = ROW_COUNT(), v_rounds = v_rounds + 1;
-  END WHILE;
+  DECLARE v_done INT DEFAULT 0;
+  DECLARE v_id INT;
+  DECLARE v_name VARCHAR(40);
+  DECLARE v_en, v_bg TEXT;
+  DECLARE captions CURSOR FOR SELECT id, name, en, bg FROM tpl_caption ORDER BY id IS NULL, id, name;
+  DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_done = 1;
+  OPEN captions;
+  fill: LOOP
+    FETCH captions INTO v_id, v_name, v_en, v_bg;
+    IF v_done THEN
+      LEAVE fill;
+    END IF;
+    UPDATE vtl_reports SET report = REPLACE(report, CONCAT('{', v_name, '}'), IF(lang = 'bg', v_bg, v_en))
+     WHERE v_id IS NULL OR id = v_id;
+  END LOOP;
+  CLOSE captions;
   IF EXISTS (SELECT 1 FROM vtl_reports WHERE report REGEXP '\\{[a-z_0-9]+\\}') THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'A print template names a caption that has no text.';
   END IF;

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QShowEvent>
 
+#include <exception>
 #include <stdexcept>
 
 namespace document {
@@ -419,8 +420,18 @@ void TMainForm::stamp(qint64 number)
 void TMainForm::handOff(const QString &printline)
 {
     chexisting();
-    if (exists && vtl::programExists(QStringLiteral("printdock")))
-        vtl::startDetached(printline);
+    if (exists)
+        startPrintdock(printline);
+}
+
+void TMainForm::startPrintdock(const QString &printline) const
+{
+    if (!vtl::programExists(QStringLiteral("printdock")))
+        throw std::runtime_error(lang == QLatin1String("bg")
+                                     ? "Програмата printdock липсва в папката на програмите, затова документът не може "
+                                       "да бъде отпечатан или прегледан."
+                                     : "printdock is not in the program folder, so the document cannot be printed or previewed.");
+    vtl::startDetached(printline);
 }
 
 void TMainForm::Print()
@@ -429,11 +440,19 @@ void TMainForm::Print()
     if (!number)
         return;
     stamp(*number);
-    handOff(*printlineFor(printReportId()));
+    // The Summary grid shows the stamp also when printdock does not start.
+    std::exception_ptr failure;
+    try {
+        handOff(*printlineFor(printReportId()));
+    } catch (...) {
+        failure = std::current_exception();
+    }
     if (exists) {
         SQLQuery2.close();
         SQLQuery2.open();
     }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TMainForm::Preview()

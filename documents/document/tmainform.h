@@ -176,8 +176,11 @@ protected:
     std::optional<QString> printlineFor(qint64 reportId) const;
     /// Sets the header's print time unless it has one.
     void stamp(qint64 number);
-    /// Starts printdock with the printline when the document exists and printdock is there.
+    /// Starts printdock with the printline when the document exists (startPrintdock).
     void handOff(const QString &printline);
+    /// Starts printdock with the printline; throws the message for the user when it is
+    /// not in the program folder or does not start.
+    void startPrintdock(const QString &printline) const;
 
     void showEvent(QShowEvent *event) override;
 

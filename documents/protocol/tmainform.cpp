@@ -1,6 +1,5 @@
 #include "documents/protocol/tmainform.h"
 
-#include "common/process.h"
 #include "common/widgets/dbgrid.h"
 #include "common/widgets/gridcolumns.h"
 #include "documents/document/counterpartylookup.h"
@@ -207,13 +206,13 @@ void TMainForm::Print()
     if (!number)
         return;
     stamp(*number);
-    vtl::startDetached(*printlineFor(printReportId()));
+    startPrintdock(*printlineFor(printReportId()));
 }
 
 void TMainForm::Preview()
 {
     if (const std::optional<QString> printline = printlineFor(printReportId()))
-        vtl::startDetached(*printline);
+        startPrintdock(*printline);
 }
 
 } // namespace protocol

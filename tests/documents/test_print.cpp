@@ -3,6 +3,7 @@
 #include "common/cipher.h"
 #include "common/options.h"
 #include "common/widgets/dbgrid.h"
+#include "documents/document/rules.h"
 #include "tests/support/gui.h"
 
 #include <QFile>
@@ -154,24 +155,30 @@ TEST_F(PrintRequest, OnlyAWholeNumberOfAnExistingDocument)
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join(u'\n').toStdString();
 }
 
-// Without printdock in the program folder the four modules start nothing (Print still
-// stamps); protocol tries and reports the failed start.
+// Without printdock in the program folder nothing starts and the modules say so, in the
+// configured language; Print still stamps and the Summary grid shows the stamp.
 TEST_F(PrintRequest, PrintdockMissing)
 {
     QFile::remove(QStringLiteral("printdock"));
+    const QString missing = QStringLiteral("printdock is not in the program folder, so the document cannot be printed or previewed.");
     const qint64 invoice = createSales(clerk5, 0);
     auto sales = openDocument(salesStart(0), clerk5, invoice);
     sales->ToolButton2->trigger();
+    EXPECT_TRUE(document::isPrinted(sales->SQLQuery2.field(QStringLiteral("tim")).value()));
     sales->ToolButton3->trigger();
     EXPECT_TRUE(started().isEmpty());
     EXPECT_NE(value(QStringLiteral("select cast(tim as char) from vtl_sales_mast where num=:NUM"), {{QStringLiteral("NUM"), invoice}}),
               QStringLiteral("00:00:00"));
-    EXPECT_TRUE(messages.errors().isEmpty());
+    EXPECT_EQ(messages.errors(), (QStringList{missing, missing}));
 
-    processes.reset();
-    auto protocol = openDocument(protocolStart(), clerk5, createProtocol(clerk5));
+    messages.messages.clear();
+    auto protocol = open(protocolStart(), clerk5, QStringLiteral("bg"));
+    vtl::test::showWindow(*protocol);
+    protocol->nomer->setText(QString::number(createProtocol(clerk5)));
     protocol->ToolButton3->trigger();
-    EXPECT_EQ(messages.errors().size(), 1);
+    EXPECT_TRUE(started().isEmpty());
+    ASSERT_EQ(messages.errors().size(), 1);
+    EXPECT_TRUE(messages.errors().front().startsWith(QStringLiteral("Програмата printdock липсва")));
 }
 
 // The number field's handling runs at every change: typing 1, 2 shows the denied
