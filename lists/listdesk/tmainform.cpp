@@ -198,33 +198,33 @@ void TMainForm::DBGrid1EditingDone()
     SQLQuery1.applyUpdates();
 }
 
-// A new row that the insert statement refuses is dropped again: it holds nothing typed.
 void TMainForm::addClick()
 {
     SQLQuery1.append();
     SQLQuery1.post();
-    try {
-        SQLQuery1.applyUpdates();
-    } catch (...) {
-        SQLQuery1.cancelUpdates();
-        throw;
-    }
+    applyOrTakeBack();
     obnovi();
 }
 
-// A row that the delete statement refuses comes back, as it is still in the database.
 void TMainForm::delClick()
 {
     if (!registers::confirmDelete(lang != QLatin1String("en"), this) || !SQLQuery1.isOpen() || SQLQuery1.isEmpty())
         return;
     SQLQuery1.remove();
+    applyOrTakeBack();
+    obnovi();
+}
+
+// A new row that the insert refuses holds nothing typed, and a row that the delete
+// refuses is still in the database: either is taken back, so the grid shows the database.
+void TMainForm::applyOrTakeBack()
+{
     try {
         SQLQuery1.applyUpdates();
     } catch (...) {
         SQLQuery1.cancelUpdates();
         throw;
     }
-    obnovi();
 }
 
 // The key is stored at once by the look-up's own update, both values bound; then the

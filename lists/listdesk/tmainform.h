@@ -63,6 +63,7 @@ private:
     void ROClick();
     void addClick();
     void delClick();
+    void applyOrTakeBack();
     void DBGrid1EditingDone();
     void DBGrid1DblClick(int column);
     void ToolButton1Click();

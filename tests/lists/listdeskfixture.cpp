@@ -113,9 +113,22 @@ std::unique_ptr<listdesk::TMainForm> ListdeskTest::show(qint64 listId, const QSt
     return window;
 }
 
+std::unique_ptr<listdesk::TMainForm> ListdeskTest::showUnlocked(const Definition &definition)
+{
+    addDefinition(definition);
+    auto window = show(definition.id);
+    clickLock(*window);
+    return window;
+}
+
 void ListdeskTest::clickLock(listdesk::TMainForm &window)
 {
-    vtl::test::click(window.ToolBar1->widgetForAction(window.RO));
+    clickTool(window, window.RO);
+}
+
+void ListdeskTest::clickTool(listdesk::TMainForm &window, QAction *button)
+{
+    vtl::test::click(window.ToolBar1->widgetForAction(button));
 }
 
 void ListdeskTest::typeFilter(listdesk::TMainForm &window, int position, const QString &text)

@@ -51,8 +51,13 @@ public:
     /// Opens and shows the window.
     std::unique_ptr<listdesk::TMainForm> show(qint64 listId, const QString &lang = QStringLiteral("en"));
 
+    /// Stores the definition, opens and shows its window and unlocks it.
+    std::unique_ptr<listdesk::TMainForm> showUnlocked(const Definition &definition);
+
     /// Clicks the lock button.
     static void clickLock(listdesk::TMainForm &window);
+    /// Clicks a button of the tool bar.
+    static void clickTool(listdesk::TMainForm &window, QAction *button);
     /// Types into the filter edit of result column `position` (its tab made current).
     static void typeFilter(listdesk::TMainForm &window, int position, const QString &text);
     /// The texts of a result column down the list, as the grid shows them.

@@ -114,7 +114,7 @@ TEST_F(ShippedLists, EveryDefinitionWorksOnTheDemoData)
         EXPECT_EQ(rowsOf(select), rows + 1);
 
         // Add an empty row; it shows after the reopen, which filters on every column.
-        vtl::test::click(window->ToolBar1->widgetForAction(window->add));
+        clickTool(*window, window->add);
         EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
         EXPECT_EQ(rowsOf(select), rows + 2);
         EXPECT_EQ(window->SQLQuery1.recordCount(), rows + 2);
@@ -125,7 +125,7 @@ TEST_F(ShippedLists, EveryDefinitionWorksOnTheDemoData)
             ASSERT_GE(row, 0);
             vtl::test::clickCell(window->DBGrid1, row, edited);
             messages.answer(vtl::Answer::Yes);
-            vtl::test::click(window->ToolBar1->widgetForAction(window->del));
+            clickTool(*window, window->del);
         }
         EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
         EXPECT_EQ(rowsOf(select), rows);

@@ -123,9 +123,9 @@ TEST_F(Startup, SelectThatFailsShowsTheServersMessageAndTheWindowStaysUsable)
     EXPECT_FALSE(window->SQLQuery1.isOpen());
     clickLock(*window);
     EXPECT_EQ(window->RO->text(), "Lock");
-    vtl::test::click(window->ToolBar1->widgetForAction(window->add));
+    clickTool(*window, window->add);
     EXPECT_EQ(messages.errors().size(), 2) << "Add says why it cannot work";
-    vtl::test::click(window->ToolBar1->widgetForAction(window->ToolButton1));
+    clickTool(*window, window->ToolButton1);
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -315,13 +315,13 @@ TEST_F(Editing, AddStoresAnEmptyRowAndReopensWithFiltersAndSort)
 {
     auto window = show(100);
     clickLock(*window);
-    vtl::test::click(window->ToolBar1->widgetForAction(window->add));
+    clickTool(*window, window->add);
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
     EXPECT_EQ(value("select count(*) from t_fix where name=''"), "1");
     EXPECT_EQ(columnTexts(*window, 1), (Texts{"", "Alpha", "Bravo", "Charlie"})) << "sorted by name";
     // Hidden by the filters, the new row is stored all the same.
     typeFilter(*window, 1, "a");
-    vtl::test::click(window->ToolBar1->widgetForAction(window->add));
+    clickTool(*window, window->add);
     EXPECT_EQ(value("select count(*) from t_fix where name=''"), "2");
     EXPECT_EQ(columnTexts(*window, 1), (Texts{"Alpha", "Bravo", "Charlie"}));
 }
@@ -330,10 +330,8 @@ TEST_F(Editing, AddThatTheInsertRefusesLeavesNoRow)
 {
     Definition list = fixtureList();
     list.insquery = "insert into t_fix (id, name) values (1, 'taken')";
-    addDefinition(list);
-    auto window = show(100);
-    clickLock(*window);
-    vtl::test::click(window->ToolBar1->widgetForAction(window->add));
+    auto window = showUnlocked(list);
+    clickTool(*window, window->add);
     EXPECT_EQ(texts(messages.errors()), (Texts{"Duplicate entry '1' for key 'PRIMARY'"}));
     EXPECT_EQ(window->SQLQuery1.recordCount(), 3);
     EXPECT_EQ(window->SQLQuery1.pendingCount(), 0);
@@ -360,7 +358,7 @@ TEST_P(Deleting, AsksInTheLanguageAndOnlyYesDeletes)
     clickLock(*window);
     vtl::test::clickCell(window->DBGrid1, 1, 1); // Bravo
     messages.answer(GetParam().answer);
-    vtl::test::click(window->ToolBar1->widgetForAction(window->del));
+    clickTool(*window, window->del);
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_EQ(messages.messages[0].kind, vtl::Message::Kind::Confirmation);
     EXPECT_EQ(messages.messages[0].caption, GetParam().caption);
@@ -387,7 +385,7 @@ TEST_F(Editing, DeleteOnAnEmptyListAsksThenDoesNothing)
     auto window = show(100);
     clickLock(*window);
     messages.answer(vtl::Answer::Yes);
-    vtl::test::click(window->ToolBar1->widgetForAction(window->del));
+    clickTool(*window, window->del);
     EXPECT_EQ(messages.messages.size(), 1);
     EXPECT_TRUE(messages.errors().isEmpty());
 }
@@ -396,12 +394,10 @@ TEST_F(Editing, DeleteThatTheServerRefusesBringsTheRowBack)
 {
     Definition list = fixtureList();
     list.delquery = "delete from t_fix where id = :id and no_such_column = 1";
-    addDefinition(list);
-    auto window = show(100);
-    clickLock(*window);
+    auto window = showUnlocked(list);
     vtl::test::clickCell(window->DBGrid1, 0, 1);
     messages.answer(vtl::Answer::Yes);
-    vtl::test::click(window->ToolBar1->widgetForAction(window->del));
+    clickTool(*window, window->del);
     EXPECT_EQ(texts(messages.errors()), (Texts{"Unknown column 'no_such_column' in 'WHERE'"}));
     EXPECT_EQ(columnTexts(*window, 1), (Texts{"Alpha", "Bravo", "Charlie"}));
     EXPECT_EQ(window->SQLQuery1.pendingCount(), 0);
@@ -410,7 +406,7 @@ TEST_F(Editing, DeleteThatTheServerRefusesBringsTheRowBack)
 TEST_F(Editing, HelpOpensTheListsPage)
 {
     auto window = show(100, "bg");
-    vtl::test::click(window->ToolBar1->widgetForAction(window->help));
+    clickTool(*window, window->help);
     ASSERT_EQ(desktop.opened.size(), 1);
     EXPECT_TRUE(desktop.opened[0].toString().endsWith("/help/bg/lists.html")) << desktop.opened[0].toString().toStdString();
 }

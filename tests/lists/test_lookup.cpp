@@ -77,9 +77,7 @@ TEST_F(LookUps, PickListWhoseStatementFailsShowsTheServersMessage)
 {
     Definition list = lookUpList();
     list.search = ";;t_fix,code,id,id,no_such_table,id,name;";
-    addDefinition(list);
-    window = show(101);
-    clickLock(*window);
+    window = showUnlocked(list);
     dialogs.answer([](QDialog &) {});
     vtl::test::doubleClickCell(window->DBGrid1, 0, 2);
     ASSERT_EQ(messages.errors().size(), 1);
@@ -91,9 +89,7 @@ TEST_F(LookUps, RefusedUpdateLeavesTheRowAsItWas)
 {
     Definition list = lookUpList();
     list.search = ";;t_fix,no_such_column,id,id,t_grp,id,name;";
-    addDefinition(list);
-    window = show(101);
-    clickLock(*window);
+    window = showUnlocked(list);
     const Texts before = columnTexts(*window, 2);
     dialogs.answer([](QDialog &dialog) { vtl::test::click(static_cast<vtl::TSearchForm &>(dialog).ToolButton1); });
     vtl::test::doubleClickCell(window->DBGrid1, 0, 2);
@@ -106,9 +102,7 @@ TEST_F(LookUps, EntryWithoutSevenPartsSaysSo)
 {
     Definition list = lookUpList();
     list.search = ";;t_fix,code,id;";
-    addDefinition(list);
-    window = show(101);
-    clickLock(*window);
+    window = showUnlocked(list);
     vtl::test::doubleClickCell(window->DBGrid1, 0, 2);
     EXPECT_EQ(texts(messages.errors()), (Texts{"The look-up \"t_fix,code,id\" needs seven parts separated by \",\""}));
     EXPECT_TRUE(dialogs.shown.isEmpty());
