@@ -41,7 +41,7 @@ QIcon icon(const char *name)
 } // namespace
 
 PreviewDialog::PreviewDialog(PreparedReport report, QWidget *parent)
-    : QDialog(parent), m_report(std::move(report))
+    : QDialog(parent), m_report(std::move(report)), m_printer(QPrinter::HighResolution)
 {
     setObjectName(QStringLiteral("PreviewDialog"));
     setWindowTitle(m_report.name.isEmpty() ? QStringLiteral("Preview")

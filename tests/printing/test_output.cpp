@@ -3,6 +3,7 @@
 #include "printing/engine/printjob.h"
 #include "tests/printing/enginefixture.h"
 
+#include <QBuffer>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -79,6 +80,20 @@ TEST_F(Output, APageRangeIsPrintedCopyAfterCopy)
     EXPECT_THROW(vtl::report::printReport(report, printer, {4, 4, 1}), std::runtime_error);
 }
 
+// Without a printer nothing is printed and the user is told why.
+TEST_F(Output, WithoutAPrinterNothingIsPrinted)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName(QString());
+    try {
+        vtl::report::printReport(threePages(), printer, {1, 3, 1});
+        FAIL() << "printed";
+    } catch (const std::runtime_error &error) {
+        EXPECT_STREQ(error.what(), "No printer is installed, so nothing was printed.");
+    }
+}
+
 // The HTML export writes one table per page; the look of the cells goes inline for
 // printdock, or into classes defined once.
 TEST_F(Output, HtmlWritesTheLookInlineOrAsClasses)
@@ -100,19 +115,30 @@ TEST_F(Output, HtmlWritesTheLookInlineOrAsClasses)
     EXPECT_TRUE(classes.contains(QStringLiteral("background:#dde4ec")));
 }
 
-// A page as an image: the paper at the resolution asked for, a cell's background where
-// the template puts it, and a text wider than its box kept inside the box.
+// A page as an image: the paper at the resolution asked for, a cell's background and a
+// picture of the template where it puts them, and a text wider than its box kept inside.
 TEST_F(Output, APageRendersAsAnImageWithTextsKeptInTheirBoxes)
 {
+    QImage blue(4, 2, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    blue.save(&buffer, "PNG");
     const PreparedReport report = prepare(reportText(QStringLiteral(R"(
       <band type="title" height="20">
         <rect x="0" y="0" w="20" h="10" width="0" bg="#ff0000"/>
         <text x="40" y="0" w="12" h="8" size="20" bold="1">WWWWWWWWWWWWWWWW</text>
-      </band>)")));
+        <image x="100" y="0" w="20" h="20">%1</image>
+      </band>)").arg(QString::fromLatin1(png.toBase64()))));
+    EXPECT_TRUE(report.warnings.isEmpty()) << report.warnings.join(u'\n').toStdString();
     const QImage image = vtl::report::renderPage(report, 0, 254); // 10 pixels per millimetre
     EXPECT_EQ(image.size(), QSize(2100, 2970));
     EXPECT_EQ(image.pixelColor(150, 150), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(50, 50), QColor(Qt::white));
+    // The picture keeps its shape: 20 by 10 mm in the middle of its 20 by 20 mm box.
+    EXPECT_EQ(image.pixelColor(1200, 200), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(1200, 130), QColor(Qt::white));
     bool inside = false;
     for (int x = 510; x < 610; ++x)
         inside = inside || image.pixelColor(x, 140).lightness() < 128;
