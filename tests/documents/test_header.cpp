@@ -79,11 +79,7 @@ void editCell(vtl::widgets::DBGrid *grid, const QString &field, const QString &t
 {
     const int column = grid->columnOfField(field);
     ASSERT_GE(column, 0) << field.toStdString();
-    vtl::test::clickCell(grid, 0, column);
-    vtl::test::press(Qt::Key_F2);
-    vtl::test::press(Qt::Key_A, Qt::ControlModifier);
-    vtl::test::type(text);
-    vtl::test::press(Qt::Key_Return);
+    vtl::test::editCell(grid, 0, column, text);
 }
 
 struct SummaryCase

@@ -110,6 +110,15 @@ void doubleClickCell(QTableView *table, int row, int column)
     doubleClick(table->viewport(), cellCentre(table, row, column));
 }
 
+void editCell(QTableView *table, int row, int column, const QString &text)
+{
+    clickCell(table, row, column);
+    press(Qt::Key_F2);
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(text);
+    press(Qt::Key_Return);
+}
+
 void clickTitle(QTableView *table, int column)
 {
     QHeaderView *header = table->horizontalHeader();

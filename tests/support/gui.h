@@ -28,6 +28,9 @@ void doubleClick(QWidget *widget, QPoint pos = {});
 QPoint cellCentre(QTableView *table, int row, int column);
 void clickCell(QTableView *table, int row, int column);
 void doubleClickCell(QTableView *table, int row, int column);
+/// Opens the editor of a cell the way a user does (click, F2), replaces its text by
+/// `text` and leaves it with Enter.
+void editCell(QTableView *table, int row, int column, const QString &text);
 /// Clicks the title of a column (by model column).
 void clickTitle(QTableView *table, int column);
 
