@@ -26,6 +26,10 @@ const char *const linesSql =
     "and vtl_del_mast.typ<> :TIP and vtl_cp.id=vtl_del_mast.id_cp "
     "group by vtl_del_det.pkey,2";
 
+// The grid's update: the correction of one line, always 0 or negative.
+const char *const correctionCall =
+    "call vtl_del_cor( :PKEYKOR, :PKEYDOK , :NOMER ,abs( :KOREKCIQ )*-1, :TIP, :NOMERKOR, :KOD_DO , @result)";
+
 const char *const headerSql =
     "select vtl_cp.id as kod_do, vtl_cp.name as klname, vtl_del_mast.total as sumapl, vtl_type_pay.id as tippaykod, "
     "vtl_type_pay.name as tippayname, DATEDIFF(vtl_del_mast.dat_cash,vtl_del_mast.dat) as dni, vtl_del_mast.dat_cash, "
@@ -55,6 +59,7 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
     ui.setupUi(boxes);
     placeBoxes(boxes, ui.nomer, ui.dat, ui.klient, ui.klname);
     useNomerdok(ui.nomerdok);
+    setDeniedNotice(ui.deniedlbl);
     ToolButton3->setObjectName(QStringLiteral("previewbtn"));
     setWindowTitle(QStringLiteral("Warehouse Receipt Correction"));
 
@@ -67,7 +72,7 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
                          hiddenColumn(QStringLiteral("nomerkor")),
                          column(QStringLiteral("Quantity"), QStringLiteral("kol"), 90, QStringLiteral("0.000")),
                          column(QStringLiteral("Quantity Left"), QStringLiteral("ostatuk"), 100, QStringLiteral("0.000")),
-                         column(QStringLiteral("Correction"), QStringLiteral("korekciq"), 100, QStringLiteral("-0.000")),
+                         column(QStringLiteral("Correction"), QStringLiteral("korekciq"), 100, QStringLiteral("-0.000"), true),
                          column(QStringLiteral("Purchase Price"), QStringLiteral("cena_d"), 120, QStringLiteral("0.00")),
                          column(QStringLiteral("Disc"), QStringLiteral("to_pr"), 70, QStringLiteral("0.0")),
                          column(QStringLiteral("Discounted Price"), QStringLiteral("cena_p"), 130, QStringLiteral("0.00")),
@@ -79,6 +84,8 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
                          column(QStringLiteral("P/N"), QStringLiteral("partida"), 110),
                          hiddenColumn(QStringLiteral("tip")),
                          hiddenColumn(QStringLiteral("kod_do"))});
+    SQLQuery1.setUpdateSql(QString::fromLatin1(correctionCall));
+    connectLinesGrid();
     SQLQuery2.setSql(QString::fromLatin1(headerSql));
     SQLQuery2.setUpdateSql(QString::fromLatin1(headerUpdateSql));
     start();
