@@ -1,8 +1,6 @@
 #include "documents/receipt/tmainform.h"
 
 #include "common/formats.h"
-#include "common/seams/guarded.h"
-#include "common/seams/messageboxes.h"
 #include "documents/document/enterkey.h"
 #include "documents/receipt/prices.h"
 
@@ -51,7 +49,7 @@ void TMainForm::connectLineEntry()
     on(ui.cena_r, &TMainForm::cena_rEditingDone);
     connect(ui.Addbtn, &QPushButton::clicked, this, [this] { handle([this] { recfin(); }); });
     connect(ui.del, &QAction::triggered, this, [this] { handle([this] { delClick(); }); });
-    connect(DBGrid1, &vtl::widgets::DBGrid::editingDone, this, [this] { handle([this] { DBGrid1EditingDone(); }); });
+    connectLinesGrid();
     SQLQuery1.addAfterOpen([this](vtl::db::Query &) { SQLQuery1AfterOpen(); });
     // Delete Item works on a line of the grid; without one there is nothing to delete.
     SQLQuery1.addDataChange([this](vtl::db::Query &, int) { ui.del->setEnabled(linesShown()); });
@@ -152,9 +150,7 @@ void TMainForm::recfin()
             line.insert(QStringLiteral("NOMER_F"), ui.nomer_f->value());
             line.insert(QStringLiteral("KLIENT"), vtl::number(klient->text()));
             MySQL51.exec(QString::fromLatin1(newReceiptCall), line);
-            SQLQuery3.setSql(QStringLiteral("select @result as nomer"));
-            SQLQuery3.open();
-            nomer->setText(SQLQuery3.field(QStringLiteral("nomer")).toString());
+            nomer->setText(resultNumber());
         }
         for (QLineEdit *field : {static_cast<QLineEdit *>(ui.kod), static_cast<QLineEdit *>(ui.sname),
                                  static_cast<QLineEdit *>(ui.srok_god), static_cast<QLineEdit *>(ui.sert_n),
@@ -162,8 +158,7 @@ void TMainForm::recfin()
             field->clear();
         for (QLineEdit *field : {ui.kol, ui.cena_d, ui.cena_p, ui.cena_r})
             field->setText(QStringLiteral("0"));
-        SQLQuery1.close();
-        SQLQuery1.open();
+        reopenLines();
     }
     ui.kod->setFocus();
 }
@@ -182,28 +177,13 @@ void TMainForm::DBGrid1EditingDone()
     if (!linesShown())
         return;
     if (SQLQuery1.field(QStringLiteral("pkey")).isNull()) {
-        SQLQuery1.cancel();
+        SQLQuery1.cancelUpdates();
         return;
     }
+    SQLQuery1.edit();
     SQLQuery1.post();
     SQLQuery1.applyUpdates();
     SQLQuery1.refresh(QStringLiteral("pkey"));
-}
-
-void TMainForm::delClick()
-{
-    const bool bulgarian = lang == QLatin1String("bg");
-    const vtl::Answer answer =
-        vtl::confirm(bulgarian ? QStringLiteral("Изтриване") : QStringLiteral("Delete"),
-                     bulgarian ? QStringLiteral("Наистина ли искате да изтриете този ред?")
-                               : QStringLiteral("Are you sure you want to delete this item?"),
-                     this);
-    if (answer != vtl::Answer::Yes || !linesShown())
-        return;
-    SQLQuery1.remove();
-    SQLQuery1.applyUpdates();
-    SQLQuery1.close();
-    SQLQuery1.open();
 }
 
 } // namespace receipt

@@ -16,8 +16,6 @@ public:
 
     /// Adds the line of the "New Item" group: the first line of a new receipt creates it.
     void recfin();
-    /// Deletes the current line after a confirmation.
-    void delClick();
 
     Ui::ReceiptBoxes ui;
     document::CounterpartyLookup *counterparty = nullptr;
@@ -32,6 +30,8 @@ protected:
     void SQLQuery2AfterOpen() override;
     void showDenied() override { Print(); }
     qint64 printReportId() const override { return tip + 10; }
+    /// Writes the edited line back whole; the cursor stays on it.
+    void DBGrid1EditingDone() override;
 
 private:
     void connectLineEntry();
@@ -42,7 +42,6 @@ private:
     void tn_prEditingDone();
     void cena_rEditingDone();
     void SQLQuery1AfterOpen();
-    void DBGrid1EditingDone();
     /// Whether the lines grid shows a document's lines.
     bool linesShown();
 };
