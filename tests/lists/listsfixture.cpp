@@ -2,6 +2,7 @@
 
 #include "common/commandline.h"
 #include "common/options.h"
+#include "common/translation.h"
 
 #include <QDir>
 #include <QPixmap>
@@ -60,6 +61,22 @@ vtl::db::Connection &ListsTest::db()
 QString ListsTest::value(const QString &sql, const vtl::db::Params &params)
 {
     return db().selectValue(sql, params).toString();
+}
+
+void ListsTest::expectEveryTextInCatalogues(const QString &program, const QList<const QWidget *> &windows)
+{
+    QList<QPair<QString, QString>> texts;
+    for (const QWidget *window : windows)
+        texts += vtl::translatableTexts(window);
+    ASSERT_FALSE(texts.isEmpty());
+    for (const QString &lang : {QStringLiteral("en"), QStringLiteral("bg"), QStringLiteral("fr")}) {
+        const std::optional<vtl::Catalogue> catalogue = vtl::embeddedCatalogue(program, lang);
+        ASSERT_TRUE(catalogue) << program.toStdString() << '.' << lang.toStdString();
+        for (const auto &[identifier, text] : texts)
+            EXPECT_TRUE(catalogue->contains(identifier))
+                << program.toStdString() << '.' << lang.toStdString() << ": " << identifier.toStdString() << " \""
+                << text.toStdString() << '"';
+    }
 }
 
 void ListsTest::screenshot(QWidget *window, const QString &name) const

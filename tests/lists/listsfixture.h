@@ -36,6 +36,10 @@ public:
     /// The same as arguments, without the program name.
     static QStringList startArguments(const QString &program, qint64 user, const QString &tail = {});
 
+    /// Expects an entry for every translatable text of the windows in each of the
+    /// program's catalogues (en, bg, fr).
+    static void expectEveryTextInCatalogues(const QString &program, const QList<const QWidget *> &windows);
+
     /// Renders a window into "screenshots/<name>.png" of the folder the tests started in.
     void screenshot(QWidget *window, const QString &name) const;
 

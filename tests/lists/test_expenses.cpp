@@ -145,14 +145,7 @@ TEST_F(Expenses, EveryLanguageButEnglishAsksInBulgarian)
 TEST_F(Expenses, EveryTextHasAnEntryInEachCatalogue)
 {
     auto window = show();
-    const auto texts = vtl::translatableTexts(window.get()) + vtl::translatableTexts(window->SearchForm.get());
-    for (const QString &lang : {QStringLiteral("en"), QStringLiteral("bg"), QStringLiteral("fr")}) {
-        const std::optional<vtl::Catalogue> catalogue = vtl::embeddedCatalogue("expenses", lang);
-        ASSERT_TRUE(catalogue) << lang.toStdString();
-        for (const auto &[identifier, text] : texts)
-            EXPECT_TRUE(catalogue->contains(identifier)) << lang.toStdString() << ": " << identifier.toStdString()
-                                                         << " \"" << text.toStdString() << '"';
-    }
+    expectEveryTextInCatalogues("expenses", {window.get(), window->SearchForm.get()});
 }
 
 } // namespace

@@ -122,13 +122,7 @@ TEST_F(Orders, CancelledPickKeepsTheSelection)
 TEST_F(Orders, EveryTextHasAnEntryInEachCatalogue)
 {
     auto window = show();
-    const auto texts = vtl::translatableTexts(window.get()) + vtl::translatableTexts(window->Form2.get());
-    for (const QString &lang : {QStringLiteral("en"), QStringLiteral("bg"), QStringLiteral("fr")}) {
-        const std::optional<vtl::Catalogue> catalogue = vtl::embeddedCatalogue("orders", lang);
-        ASSERT_TRUE(catalogue) << lang.toStdString();
-        for (const auto &[identifier, text] : texts)
-            EXPECT_TRUE(catalogue->contains(identifier)) << lang.toStdString() << ": " << identifier.toStdString();
-    }
+    expectEveryTextInCatalogues("orders", {window.get(), window->Form2.get()});
 }
 
 } // namespace

@@ -133,14 +133,7 @@ TEST_F(Payments, DeleteWithoutPaymentsAsksAndDoesNothingInTheLanguagesRule)
 TEST_F(Payments, EveryTextHasAnEntryInEachCatalogue)
 {
     auto window = show();
-    const auto texts = vtl::translatableTexts(window.get()) + vtl::translatableTexts(window->SearchForm.get());
-    for (const QString &lang : {QStringLiteral("en"), QStringLiteral("bg"), QStringLiteral("fr")}) {
-        const std::optional<vtl::Catalogue> catalogue = vtl::embeddedCatalogue("payments", lang);
-        ASSERT_TRUE(catalogue) << lang.toStdString();
-        for (const auto &[identifier, text] : texts)
-            EXPECT_TRUE(catalogue->contains(identifier)) << lang.toStdString() << ": " << identifier.toStdString()
-                                                         << " \"" << text.toStdString() << '"';
-    }
+    expectEveryTextInCatalogues("payments", {window.get(), window->SearchForm.get()});
 }
 
 } // namespace
