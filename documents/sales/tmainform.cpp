@@ -104,6 +104,7 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
     auto *boxes = new QWidget;
     ui.setupUi(boxes);
     placeBoxes(boxes, ui.nomer, ui.dat, ui.klient, ui.klname);
+    setDeniedNotice(ui.deniedlbl);
     addTools({ui.del}, ToolButton2);
     addTools({ui.PickListBtn, ui.renewbtn, ui.Convert}, help);
     setWindowTitle(QStringLiteral("Invoice"));

@@ -60,6 +60,7 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
     auto *boxes = new QWidget;
     ui.setupUi(boxes);
     placeBoxes(boxes, ui.nomer, ui.dat, ui.klient, ui.klname);
+    setDeniedNotice(ui.deniedlbl);
     useNomerdok(ui.nomerdok);
     connectLinesGrid();
     // "Docment" is the caption as the catalogues know it; keep the spelling.

@@ -330,6 +330,8 @@ TEST_F(SalesLines, DeniedDocumentTakesNoLine)
     db().exec(QStringLiteral("insert into vtl_rights (userid, description, allowed) values (5, 'editfinished', 0)"));
     sales::TMainForm &window = openNumber(salesStart(0), number);
     EXPECT_TRUE(window.denied());
+    EXPECT_TRUE(window.ui.deniedlbl->isVisible());
+    EXPECT_EQ(started(), QStringList{expectedPrintline(0, number, 0)});
     window.ui.klient->setText(QStringLiteral("1"));
     window.ui.kod->setText(QStringLiteral("1"));
     window.ui.kol->setText(QStringLiteral("1"));
