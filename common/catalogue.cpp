@@ -166,13 +166,21 @@ std::optional<Catalogue> Catalogue::parse(const QByteArray &po, QString *error)
 
     Catalogue catalogue;
     for (const Entry &entry : entries) {
-        if (entry.fuzzy || entry.msgid->isEmpty() || entry.msgstr->isEmpty())
+        if (entry.msgid->isEmpty())
             continue;
-        const qsizetype index = catalogue.translations.size();
-        catalogue.translations.append(*entry.msgstr);
         QStringList identifiers = entry.identifiers;
         if (entry.msgctxt)
             identifiers.append(entry.msgctxt->toLower());
+        // A fuzzy or untranslated entry still holds its identifiers: their texts stay as
+        // they are rather than taking another entry's translation of the same msgid.
+        if (entry.fuzzy || entry.msgstr->isEmpty()) {
+            for (const QString &identifier : identifiers)
+                if (!catalogue.byIdentifier.contains(identifier))
+                    catalogue.byIdentifier.insert(identifier, untranslated);
+            continue;
+        }
+        const qsizetype index = catalogue.translations.size();
+        catalogue.translations.append(*entry.msgstr);
         for (const QString &identifier : identifiers)
             catalogue.byIdentifier.insert(identifier, index);
         if (!catalogue.byMsgid.contains(*entry.msgid))
@@ -183,13 +191,16 @@ std::optional<Catalogue> Catalogue::parse(const QByteArray &po, QString *error)
 
 bool Catalogue::contains(const QString &identifier) const
 {
-    return byIdentifier.contains(identifier.toLower());
+    return byIdentifier.value(identifier.toLower(), untranslated) != untranslated;
 }
 
 std::optional<QString> Catalogue::translate(const QString &identifier, const QString &text) const
 {
-    if (const auto found = byIdentifier.constFind(identifier.toLower()); found != byIdentifier.cend())
+    if (const auto found = byIdentifier.constFind(identifier.toLower()); found != byIdentifier.cend()) {
+        if (*found == untranslated)
+            return std::nullopt;
         return translations[*found];
+    }
     if (const auto found = byMsgid.constFind(text); found != byMsgid.cend())
         return translations[*found];
     return std::nullopt;

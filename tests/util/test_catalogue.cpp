@@ -42,6 +42,14 @@ const QByteArray po = "\xEF\xBB\xBF"
                       "#: tmainform.empty.caption\n"
                       "msgid \"Empty\"\n"
                       "msgstr \"\"\n"
+                      "\n"                      "#: tmainform.unsure.caption\n"
+                      "#, fuzzy\n"
+                      "msgid \"Invoice\"\n"
+                      "msgstr \"Sales invoice?\"\n"
+                      "\n"
+                      "msgctxt \"tmainform.untold.caption\"\n"
+                      "msgid \"Name\"\n"
+                      "msgstr \"\"\n"
                       "\n"
                       "#: tmainform.plural.caption\n"
                       "msgid \"%d item\"\n"
@@ -76,6 +84,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, CatalogueLookup, ::testing::Values(
     LookupCase{"tmainform.note.caption", "Two lines", QString("Line one\nline \"two\" \\ end")},
     LookupCase{"tmainform.fuzzy.caption", "Fuzzy", std::nullopt},
     LookupCase{"tmainform.empty.caption", "Empty", std::nullopt},
+    // An identifier whose entry is fuzzy or untranslated keeps its text; another
+    // entry's translation of the same msgid does not stand in.
+    LookupCase{"tmainform.unsure.caption", "Invoice", std::nullopt},
+    LookupCase{"tmainform.untold.caption", "Name", std::nullopt},
+    LookupCase{"tothers.fuzzy.caption", "Fuzzy", std::nullopt},
     LookupCase{"tmainform.plural.caption", "%d item", QString("%d one")},
     LookupCase{"tmainform.gone.caption", "Gone", std::nullopt},
     LookupCase{"tmainform.unknown.caption", "Unknown", std::nullopt},
@@ -89,6 +102,7 @@ TEST(Catalogue, ContainsOnlyIdentifiersWithATranslation)
     EXPECT_TRUE(catalogue->contains("tloginform.name.caption"));
     EXPECT_FALSE(catalogue->contains("tmainform.fuzzy.caption"));
     EXPECT_FALSE(catalogue->contains("tmainform.empty.caption"));
+    EXPECT_FALSE(catalogue->contains("tmainform.unsure.caption"));
     EXPECT_FALSE(catalogue->contains("tmainform.missing.caption"));
 }
 
