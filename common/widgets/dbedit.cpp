@@ -1,5 +1,8 @@
 #include "common/widgets/dbedit.h"
 
+#include <QHideEvent>
+#include <QShowEvent>
+
 namespace vtl::widgets {
 
 DBEdit::DBEdit(QWidget *parent) : Edit(parent)
@@ -25,6 +28,25 @@ bool DBEdit::finishEditing()
         setText(m_link.text());
     setModified(false);
     return written;
+}
+
+void DBEdit::showEvent(QShowEvent *event)
+{
+    Edit::showEvent(event);
+    m_hide.shown(this);
+}
+
+void DBEdit::hideEvent(QHideEvent *event)
+{
+    Edit::hideEvent(event);
+    if (!isModified() || !m_hide.endsEditing(this, event))
+        return;
+    if (m_hide.onHide == PendingEdit::Cancel) {
+        setText(m_link.text());
+        setModified(false);
+    } else if (finishEditing()) {
+        emit editingDone();
+    }
 }
 
 } // namespace vtl::widgets

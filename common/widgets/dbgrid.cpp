@@ -20,10 +20,13 @@ namespace vtl::widgets {
 using vtl::db::Query;
 
 DBGrid::DBGrid(QWidget *parent)
-    : QTableView(parent), m_model(new DBGridModel(this)), m_editOnClick(new QTimer(this))
+    : QTableView(parent)
+    , m_model(new DBGridModel(this))
+    , m_delegate(new DBGridDelegate(this))
+    , m_editOnClick(new QTimer(this))
 {
     setModel(m_model);
-    setItemDelegate(new DBGridDelegate(this));
+    setItemDelegate(m_delegate);
     setEditTriggers(AnyKeyPressed | EditKeyPressed);
     m_editOnClick->setSingleShot(true);
     connect(m_editOnClick, &QTimer::timeout, this, [this] {
@@ -232,12 +235,28 @@ void DBGrid::finishEditor(QAbstractItemDelegate::EndEditHint hint)
 {
     if (state() != EditingState)
         return;
-    QWidget *editor = QApplication::focusWidget();
+    // Found through the delegate: while another window is active, or once this one
+    // hides, the editor no longer has the application's focus.
+    QWidget *editor = m_delegate->lastEditor();
     if (!editor || !viewport()->isAncestorOf(editor))
         return;
     if (hint != QAbstractItemDelegate::RevertModelCache)
         commitData(editor);
     closeEditor(editor, hint);
+}
+
+void DBGrid::showEvent(QShowEvent *event)
+{
+    QTableView::showEvent(event);
+    m_hide.shown(this);
+}
+
+void DBGrid::hideEvent(QHideEvent *event)
+{
+    QTableView::hideEvent(event);
+    if (isEditing() && m_hide.endsEditing(this, event))
+        finishEditor(m_hide.onHide == PendingEdit::Commit ? QAbstractItemDelegate::NoHint
+                                                          : QAbstractItemDelegate::RevertModelCache);
 }
 
 bool DBGrid::appendsOnDown() const

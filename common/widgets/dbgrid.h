@@ -1,6 +1,7 @@
 #pragma once
 #include "common/translatable.h"
 #include "common/widgets/dbgridcolumn.h"
+#include "common/widgets/pendingedit.h"
 
 #include <QTableView>
 
@@ -12,6 +13,7 @@ class Query;
 
 namespace vtl::widgets {
 
+class DBGridDelegate;
 class DBGridModel;
 
 /// The data-aware grid: shows the rows of a Query (read in place, so large results
@@ -25,7 +27,9 @@ class DBGridModel;
 /// takes the typing back; Esc outside it cancels the row's edit. Arrow down on the last
 /// row appends a row without values (the window discards it when it has no key); left
 /// untouched, moving away drops it again. A click on a check-box cell toggles it
-/// between "1" and "0" (edit state, not posted) before cellClicked().
+/// between "1" and "0" (edit state, not posted) before cellClicked(). A cell editor
+/// still open when the window closes or hides is left the same way, editingDone()
+/// included (or its typing taken back, see setPendingEditOnHide()).
 ///
 /// Column titles are translatable as "columns[<i>].title.caption".
 class DBGrid : public QTableView, public vtl::Translatable
@@ -54,6 +58,10 @@ public:
     /// Whether a cell editor is open.
     bool isEditing() const { return state() == EditingState; }
 
+    /// What closing or hiding the window does with an open cell editor; Commit by default.
+    void setPendingEditOnHide(PendingEdit action) { m_hide.onHide = action; }
+    PendingEdit pendingEditOnHide() const { return m_hide.onHide; }
+
     /// The column of the current cell, -1 when there is none.
     int selectedColumn() const;
     void setSelectedColumn(int column);
@@ -77,6 +85,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void applyColumns();
@@ -87,6 +97,8 @@ private:
     int firstVisibleColumn() const;
 
     DBGridModel *m_model;
+    DBGridDelegate *m_delegate;
+    HideWatch m_hide;
     bool m_followingQuery = false;
     // A click on the current cell opens its editor once no double click follows;
     // our own timer, so that typing right after the click still opens the editor.

@@ -33,6 +33,13 @@ void DBGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
     style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
 }
 
+QWidget *DBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                      const QModelIndex &index) const
+{
+    m_editor = QStyledItemDelegate::createEditor(parent, option, index);
+    return m_editor;
+}
+
 bool DBGridDelegate::eventFilter(QObject *editor, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut && !Edit::focusLeavesForGood(static_cast<QFocusEvent *>(event)->reason()))

@@ -3,6 +3,8 @@
 #include "common/widgets/edit.h"
 
 #include <QFocusEvent>
+#include <QHideEvent>
+#include <QShowEvent>
 
 namespace vtl::widgets {
 
@@ -20,17 +22,39 @@ void DBMemo::showField()
     document()->setModified(false);
 }
 
-void DBMemo::focusOutEvent(QFocusEvent *event)
+bool DBMemo::finishEditing()
 {
-    QPlainTextEdit::focusOutEvent(event);
-    if (!Edit::focusLeavesForGood(event->reason()))
-        return;
     const bool written = !document()->isModified() || m_link.write(toPlainText(), this);
     if (!written)
         setPlainText(m_link.text());
     document()->setModified(false);
-    if (written)
+    return written;
+}
+
+void DBMemo::focusOutEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    if (Edit::focusLeavesForGood(event->reason()) && finishEditing())
         emit editingDone();
+}
+
+void DBMemo::showEvent(QShowEvent *event)
+{
+    QPlainTextEdit::showEvent(event);
+    m_hide.shown(this);
+}
+
+void DBMemo::hideEvent(QHideEvent *event)
+{
+    QPlainTextEdit::hideEvent(event);
+    if (!document()->isModified() || !m_hide.endsEditing(this, event))
+        return;
+    if (m_hide.onHide == PendingEdit::Cancel) {
+        setPlainText(m_link.text());
+        document()->setModified(false);
+    } else if (finishEditing()) {
+        emit editingDone();
+    }
 }
 
 } // namespace vtl::widgets
