@@ -220,15 +220,13 @@ void TMainForm::PrintbtnClick()
     // file, the template loaded at start-up is printed.
     if (QFile::exists(workingFile()))
         frReport1.loadFromFile(workingFile());
-    const QString remembered = printer.printerName();
     vtl::report::PreparedReport prepared = prepare();
     QPrintDialog dialog(&printer, this);
     vtl::report::setUpPrintDialog(dialog, prepared.pageCount());
     if (vtl::execDialog(dialog) != QDialog::Accepted)
         return;
-    // The pages do not depend on the printer, so switching to the chosen one always
-    // succeeds and the report is prepared again for it.
-    Q_UNUSED(remembered);
+    // The pages do not depend on the printer: whether the user chose another printer or
+    // not, switching the report to it succeeds, so it is always prepared again for it.
     prepared = prepare();
     vtl::report::printReport(prepared, printer, vtl::report::chosenRange(printer, prepared.pageCount()));
 }
