@@ -171,8 +171,11 @@ CREATE TABLE vtl_del_mast (
   CONSTRAINT vtl_del_mast_usr_fk FOREIGN KEY (usr) REFERENCES vtl_users (id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
--- vtl_del_det_open serves the FIFO pick of the open batches of an item,
--- vtl_del_det_item the oldest batch and the newest purchase price.
+-- vtl_del_det_open serves the FIFO pick of the open batches of an item, vtl_del_det_item the
+-- oldest batch and the newest purchase price. The pick locks the open batches through
+-- vtl_del_det_open, so its key holds only what a sale rarely changes: whether the batch is
+-- in stock, not how much of it is left (a sale that moved a batch within the key would hide
+-- it from a pick that waited for that sale).
 CREATE TABLE vtl_del_det (
   pkey BIGINT NOT NULL AUTO_INCREMENT,
   num BIGINT NOT NULL,
@@ -191,10 +194,11 @@ CREATE TABLE vtl_del_det (
   serial VARCHAR(100) NOT NULL DEFAULT '',
   p_n VARCHAR(100) NOT NULL DEFAULT '',
   num_c BIGINT NOT NULL DEFAULT 0,
+  in_stock TINYINT AS (quantity_rem > 0) PERSISTENT,
   PRIMARY KEY (pkey),
   KEY vtl_del_det_doc (num, typ),
   KEY vtl_del_det_item (id),
-  KEY vtl_del_det_open (id, quantity_rem),
+  KEY vtl_del_det_open (id, in_stock),
   KEY vtl_del_det_corrected (num_c),
   CONSTRAINT vtl_del_det_doc_fk FOREIGN KEY (num, typ) REFERENCES vtl_del_mast (num, typ),
   CONSTRAINT vtl_del_det_item_fk FOREIGN KEY (id) REFERENCES vtl_items (id)
@@ -237,6 +241,18 @@ CREATE TABLE vtl_protocol_det (
   PRIMARY KEY (pkey),
   KEY vtl_protocol_det_doc (num, typ),
   CONSTRAINT vtl_protocol_det_doc_fk FOREIGN KEY (num, typ) REFERENCES vtl_protocol_mast (num, typ)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Every number a header takes in a numbering series of its family (mast: the header table).
+-- The key keeps a number unique within a series for every writer; a cluster certifies it
+-- across its servers, where the routines' lock on the series holds on each server alone.
+-- The header triggers keep it (040-family-triggers.sql, 046-number-triggers.sql).
+CREATE TABLE vtl_numbers (
+  mast VARCHAR(32) NOT NULL,
+  series INT NOT NULL,
+  num BIGINT NOT NULL,
+  typ INT NOT NULL,
+  PRIMARY KEY (mast, series, num)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- Payments received on sales documents and made on receipts; the header's paid follows them.

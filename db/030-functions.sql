@@ -23,6 +23,18 @@ RETURNS TINYINT READS SQL DATA
 RETURN IFNULL((SELECT param <> '0' FROM vtl_options WHERE name = 'sell_more_than_available'), FALSE)
     OR IFNULL((SELECT isservice FROM vtl_items WHERE id = p_item), 0) = 1//
 
+-- A VAT rate must reach the line as it was given: the rate columns hold two decimals, so a
+-- rate with more is refused rather than rounded.
+CREATE OR REPLACE PROCEDURE vtl_check_vat_rate(IN p_vat_per DECIMAL(20,10))
+NO SQL
+BEGIN
+  DECLARE v_message VARCHAR(200);
+  IF p_vat_per <> ROUND(p_vat_per, 2) THEN
+    SET v_message = CONCAT('VAT rate ', TRIM(TRAILING '0' FROM p_vat_per), ' has more than two decimals.');
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_message;
+  END IF;
+END//
+
 CREATE OR REPLACE PROCEDURE vtl_check_item(IN p_item INT)
 READS SQL DATA
 BEGIN
@@ -55,6 +67,42 @@ BEGIN
     END IF;
   END IF;
 END//
+
+-- The numbering series of a document type of the family whose header table is p_mast.
+CREATE OR REPLACE FUNCTION vtl_series_of(p_mast VARCHAR(32), p_typ INT)
+RETURNS INT READS SQL DATA
+RETURN CASE p_mast
+         WHEN 'vtl_del_mast' THEN (SELECT series FROM vtl_type_del WHERE id = p_typ)
+         WHEN 'vtl_protocol_mast' THEN (SELECT series FROM vtl_type_protocol WHERE id = p_typ)
+         ELSE (SELECT series FROM vtl_type_sales WHERE id = p_typ)
+       END//
+
+-- Keeps vtl_numbers with the headers of p_mast: a header that goes gives up its number
+-- (p_old_num NULL: none went), a header that comes takes its own (p_new_num NULL: none came).
+-- A number already taken in the series fails on the key of vtl_numbers.
+CREATE OR REPLACE PROCEDURE vtl_number_change(IN p_mast VARCHAR(32), IN p_old_num BIGINT, IN p_old_typ INT,
+                                              IN p_new_num BIGINT, IN p_new_typ INT)
+MODIFIES SQL DATA
+BEGIN
+  DECLARE v_series INT;
+  IF p_old_num IS NOT NULL THEN
+    SELECT vtl_series_of(p_mast, p_old_typ) INTO v_series;
+    DELETE FROM vtl_numbers WHERE mast = p_mast AND series = v_series AND num = p_old_num AND typ = p_old_typ;
+  END IF;
+  IF p_new_num IS NOT NULL THEN
+    SELECT vtl_series_of(p_mast, p_new_typ) INTO v_series;
+    INSERT INTO vtl_numbers (mast, series, num, typ) VALUES (p_mast, v_series, p_new_num, p_new_typ);
+  END IF;
+END//
+
+CREATE OR REPLACE FUNCTION vtl_num_taken(p_mast VARCHAR(32), p_series INT, p_num BIGINT)
+RETURNS BOOL READS SQL DATA
+RETURN EXISTS (SELECT 1 FROM vtl_numbers WHERE mast = p_mast AND series = p_series AND num = p_num)//
+
+-- One more than the highest number of the series, 1 for an empty series.
+CREATE OR REPLACE FUNCTION vtl_next_num(p_mast VARCHAR(32), p_series INT)
+RETURNS BIGINT READS SQL DATA
+RETURN 1 + IFNULL((SELECT MAX(num) FROM vtl_numbers WHERE mast = p_mast AND series = p_series), 0)//
 
 -- A routine that stores data runs in a transaction of its own (READ COMMITTED, so that every
 -- read after a lock sees the latest committed rows), or, when its caller has one open, behind

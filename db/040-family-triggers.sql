@@ -1,7 +1,8 @@
--- Sales lines keep their discount and VAT amounts, the header total and the stock of the
--- batch they take from, whoever writes them (the routines or the grid's update and delete).
--- Installed for vtl_sales_det and, by substitution, for vtl_prof_det.
--- The header is changed before the batch: the same order as the routines lock them.
+-- Sales lines keep their discount and VAT amounts and the header total, whoever writes them
+-- (the routines or the grid's update and delete); headers keep their number in vtl_numbers.
+-- Installed for vtl_sales_det and, by substitution, for vtl_prof_det. Only sales lines move
+-- stock: their stock triggers follow these (041-stock-triggers.sql), so the header is
+-- changed before the batch, the order in which the routines lock them.
 
 DELIMITER //
 
@@ -12,12 +13,9 @@ BEGIN
 END//
 
 CREATE OR REPLACE TRIGGER vtl_sales_det_after_insert AFTER INSERT ON vtl_sales_det FOR EACH ROW
-BEGIN
-  UPDATE vtl_sales_mast
-     SET total = total + vtl_line_value(NEW.quantity, NEW.price, NEW.disc_per, NEW.vat_per)
-   WHERE num = NEW.num AND typ = NEW.typ;
-  CALL vtl_stock_take(NEW.id, NEW.key_del, NEW.quantity);
-END//
+UPDATE vtl_sales_mast
+   SET total = total + vtl_line_value(NEW.quantity, NEW.price, NEW.disc_per, NEW.vat_per)
+ WHERE num = NEW.num AND typ = NEW.typ//
 
 CREATE OR REPLACE TRIGGER vtl_sales_det_before_update BEFORE UPDATE ON vtl_sales_det FOR EACH ROW
 BEGIN
@@ -37,20 +35,22 @@ BEGIN
     UPDATE vtl_sales_mast SET total = total - v_old WHERE num = OLD.num AND typ = OLD.typ;
     UPDATE vtl_sales_mast SET total = total + v_new WHERE num = NEW.num AND typ = NEW.typ;
   END IF;
-  IF NEW.key_del = OLD.key_del THEN
-    CALL vtl_stock_take(NEW.id, NEW.key_del, NEW.quantity - OLD.quantity);
-  ELSE
-    CALL vtl_stock_take(OLD.id, OLD.key_del, -OLD.quantity);
-    CALL vtl_stock_take(NEW.id, NEW.key_del, NEW.quantity);
-  END IF;
 END//
 
 CREATE OR REPLACE TRIGGER vtl_sales_det_after_delete AFTER DELETE ON vtl_sales_det FOR EACH ROW
-BEGIN
-  UPDATE vtl_sales_mast
-     SET total = total - vtl_line_value(OLD.quantity, OLD.price, OLD.disc_per, OLD.vat_per)
-   WHERE num = OLD.num AND typ = OLD.typ;
-  CALL vtl_stock_take(OLD.id, OLD.key_del, -OLD.quantity);
-END//
+UPDATE vtl_sales_mast
+   SET total = total - vtl_line_value(OLD.quantity, OLD.price, OLD.disc_per, OLD.vat_per)
+ WHERE num = OLD.num AND typ = OLD.typ//
+
+CREATE OR REPLACE TRIGGER vtl_sales_mast_after_insert AFTER INSERT ON vtl_sales_mast FOR EACH ROW
+CALL vtl_number_change('vtl_sales_mast', NULL, NULL, NEW.num, NEW.typ)//
+
+CREATE OR REPLACE TRIGGER vtl_sales_mast_after_update AFTER UPDATE ON vtl_sales_mast FOR EACH ROW
+IF NEW.num <> OLD.num OR NEW.typ <> OLD.typ THEN
+  CALL vtl_number_change('vtl_sales_mast', OLD.num, OLD.typ, NEW.num, NEW.typ);
+END IF//
+
+CREATE OR REPLACE TRIGGER vtl_sales_mast_after_delete AFTER DELETE ON vtl_sales_mast FOR EACH ROW
+CALL vtl_number_change('vtl_sales_mast', OLD.num, OLD.typ, NULL, NULL)//
 
 DELIMITER ;

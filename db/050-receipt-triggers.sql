@@ -1,6 +1,9 @@
--- Stock triggers of warehouse receipt lines. receipt runs this script at every start, its
--- statements ending in two slashes; the installer runs it too. CREATE OR REPLACE swaps each
--- trigger in one statement, so a line written meanwhile never misses its trigger.
+-- Stock triggers of warehouse receipt lines. The installer runs this script, its statements
+-- ending in two slashes, and receipt runs it at every start: the mode first, then each trigger
+-- whose definition in the database differs from its statement here. CREATE OR REPLACE swaps a
+-- trigger in one statement, so a line written meanwhile never misses its trigger. Triggers
+-- keep the mode they were created under: the one scripts/db-install pins for every routine.
+SET SESSION sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'//
 CREATE OR REPLACE TRIGGER `vtl_del_det_before_insert` BEFORE INSERT ON `vtl_del_det` FOR EACH ROW BEGIN
 set new.vat:=round(new.price_dis*new.vat_per/100,6);
 if new.quantity>0 then set new.quantity_rem:=new.quantity; end if;

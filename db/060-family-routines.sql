@@ -21,21 +21,9 @@ BEGIN
   END IF;
 END//
 
-CREATE OR REPLACE FUNCTION vtl_sales_num_taken(p_series INT, p_num BIGINT)
-RETURNS BOOL READS SQL DATA
-RETURN EXISTS (SELECT 1 FROM vtl_sales_mast m JOIN vtl_type_sales t ON t.id = m.typ
-                WHERE t.series = p_series AND m.num = p_num)//
-
--- One more than the highest number of the series, 1 for an empty series.
-CREATE OR REPLACE FUNCTION vtl_sales_next_num(p_series INT)
-RETURNS BIGINT READS SQL DATA
-RETURN 1 + IFNULL((SELECT MAX(last_num)
-                       FROM (SELECT t.id, (SELECT m.num FROM vtl_sales_mast m WHERE m.typ = t.id
-                                            ORDER BY m.num DESC LIMIT 1) AS last_num
-                               FROM vtl_type_sales t WHERE t.series = p_series GROUP BY t.id) AS series_types), 0)//
-
+-- The VAT rate keeps its decimals (vtl_check_vat_rate refuses more than the column holds).
 CREATE OR REPLACE PROCEDURE vtl_sales(IN p_item INT, IN p_quantity DECIMAL(10,3), IN p_price DECIMAL(10,3),
-                                      IN p_disc_per DECIMAL(10,3), IN p_vat_per INT, IN p_typ INT,
+                                      IN p_disc_per DECIMAL(10,3), IN p_vat_per DECIMAL(20,10), IN p_typ INT,
                                       IN p_cp INT, IN p_num BIGINT, OUT p_result BIGINT)
 MODIFIES SQL DATA
 BEGIN
@@ -53,7 +41,7 @@ BEGIN
       -- Locks every open batch of the item in one scan of the index, oldest first to be used.
       DECLARE batches CURSOR FOR
         SELECT pkey, quantity_rem FROM vtl_del_det FORCE INDEX (vtl_del_det_open)
-         WHERE id = p_item AND quantity_rem > 0 ORDER BY pkey FOR UPDATE;
+         WHERE id = p_item AND in_stock = 1 ORDER BY pkey FOR UPDATE;
       DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_exhausted = TRUE;
       DECLARE EXIT HANDLER FOR SQLEXCEPTION
       BEGIN
@@ -66,15 +54,20 @@ BEGIN
       SET v_try = v_try + 1, v_retry = FALSE;
       CALL vtl_tx_begin(v_own);
       CALL vtl_check_item(p_item);
+      CALL vtl_check_vat_rate(p_vat_per);
 
       SELECT COUNT(*), MAX(id_cp) INTO v_rows, v_cp FROM vtl_sales_mast
        WHERE num = p_num AND typ = p_typ FOR UPDATE;
       SET v_header = v_rows = 1 AND v_cp = IFNULL(p_cp, 0);
       IF NOT v_header THEN
         CALL vtl_sales_lock_series(p_typ, v_series);
-        SELECT vtl_sales_num_taken(v_series, p_num) INTO v_taken;
-        IF IFNULL(p_num, 0) < 1 OR v_taken THEN
-          SELECT vtl_sales_next_num(v_series) INTO v_num;
+        -- Whoever held the series before may have just created this very document.
+        SELECT COUNT(*), MAX(id_cp) INTO v_rows, v_cp FROM vtl_sales_mast
+         WHERE num = p_num AND typ = p_typ FOR UPDATE;
+        SET v_header = v_rows = 1 AND v_cp = IFNULL(p_cp, 0);
+        SELECT vtl_num_taken('vtl_sales_mast', v_series, p_num) INTO v_taken;
+        IF NOT v_header AND (IFNULL(p_num, 0) < 1 OR v_taken) THEN
+          SELECT vtl_next_num('vtl_sales_mast', v_series) INTO v_num;
         END IF;
       END IF;
 
@@ -124,7 +117,7 @@ BEGIN
     BEGIN
       DECLARE v_num BIGINT DEFAULT p_num;
       DECLARE v_series, v_rows, v_item INT;
-      DECLARE v_num_c, v_batch, v_cor_key BIGINT;
+      DECLARE v_num_c, v_batch, v_cor_key, v_line_num BIGINT;
       DECLARE v_vat_per DECIMAL(5,2);
       DECLARE v_header BOOL DEFAULT FALSE;
       DECLARE v_quantity DECIMAL(12,3) DEFAULT -ABS(IFNULL(p_quantity, 0));
@@ -151,11 +144,17 @@ BEGIN
         CALL vtl_sales_lock_series(p_typ, v_series);
       END IF;
 
-      SELECT quantity, id, price, disc_per, vat_per, key_del
-        INTO v_line_quantity, v_item, v_price, v_disc_per, v_vat_per, v_batch
+      SELECT quantity, id, price, disc_per, vat_per, key_del, num
+        INTO v_line_quantity, v_item, v_price, v_disc_per, v_vat_per, v_batch, v_line_num
         FROM vtl_sales_det WHERE pkey = p_line_key FOR UPDATE;
       IF v_line_quantity IS NULL THEN
         SET v_message = CONCAT('Document line ', IFNULL(p_line_key, 'NULL'), ' does not exist.');
+        SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_message;
+      END IF;
+      -- The corrected line belongs to a document carrying the corrected number (of any type:
+      -- the series keeps the correction's own type off that number).
+      IF NOT (v_line_num <=> p_doc_num) THEN
+        SET v_message = CONCAT('Document line ', p_line_key, ' is not a line of document ', IFNULL(p_doc_num, 'NULL'), '.');
         SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_message;
       END IF;
       IF v_header THEN
@@ -173,7 +172,7 @@ BEGIN
         IF v_open > 0 THEN
           SET v_quantity = GREATEST(v_quantity, -v_open);
           IF NOT v_header THEN
-            SELECT vtl_sales_next_num(v_series) INTO v_num;
+            SELECT vtl_next_num('vtl_sales_mast', v_series) INTO v_num;
             INSERT INTO vtl_sales_mast (num, typ, id_cp, dat, dat_cash, type_pay, usr, num_c)
             VALUES (v_num, p_typ, IFNULL(p_cp, 0), CURDATE(), CURDATE(), 0, IFNULL(@user, 0), p_doc_num);
           END IF;

@@ -14,13 +14,6 @@ BEGIN
   END IF;
 END//
 
-CREATE OR REPLACE FUNCTION vtl_del_next_num(p_series INT)
-RETURNS BIGINT READS SQL DATA
-RETURN 1 + IFNULL((SELECT MAX(last_num)
-                       FROM (SELECT t.id, (SELECT m.num FROM vtl_del_mast m WHERE m.typ = t.id
-                                            ORDER BY m.num DESC LIMIT 1) AS last_num
-                               FROM vtl_type_del t WHERE t.series = p_series GROUP BY t.id) AS series_types), 0)//
-
 CREATE OR REPLACE PROCEDURE vtl_protocol_lock_series(IN p_typ INT, OUT p_series INT)
 MODIFIES SQL DATA
 BEGIN
@@ -32,27 +25,16 @@ BEGIN
   END IF;
 END//
 
-CREATE OR REPLACE FUNCTION vtl_protocol_num_taken(p_series INT, p_num BIGINT)
-RETURNS BOOL READS SQL DATA
-RETURN EXISTS (SELECT 1 FROM vtl_protocol_mast m JOIN vtl_type_protocol t ON t.id = m.typ
-                WHERE t.series = p_series AND m.num = p_num)//
-
-CREATE OR REPLACE FUNCTION vtl_protocol_next_num(p_series INT)
-RETURNS BIGINT READS SQL DATA
-RETURN 1 + IFNULL((SELECT MAX(last_num)
-                       FROM (SELECT t.id, (SELECT m.num FROM vtl_protocol_mast m WHERE m.typ = t.id
-                                            ORDER BY m.num DESC LIMIT 1) AS last_num
-                               FROM vtl_type_protocol t WHERE t.series = p_series GROUP BY t.id) AS series_types), 0)//
-
 -- One receipt line; the receipt triggers fill in the VAT amount, the stock and the header.
 CREATE OR REPLACE PROCEDURE vtl_del_line(IN p_num BIGINT, IN p_typ INT, IN p_item INT, IN p_quantity DECIMAL(10,3),
                                          IN p_price_pur DECIMAL(10,3), IN p_disc_per DECIMAL(10,3),
                                          IN p_price_dis DECIMAL(10,3), IN p_oc_per DECIMAL(10,3),
                                          IN p_price_sal DECIMAL(10,3), IN p_exp_date DATE,
-                                         IN p_serial VARCHAR(100), IN p_p_n VARCHAR(100), IN p_vat_per INT)
+                                         IN p_serial VARCHAR(100), IN p_p_n VARCHAR(100), IN p_vat_per DECIMAL(20,10))
 MODIFIES SQL DATA
 BEGIN
   CALL vtl_check_item(p_item);
+  CALL vtl_check_vat_rate(p_vat_per);
   INSERT INTO vtl_del_det (num, typ, id, quantity, price_pur, disc_per, price_dis, oc_per, price_sal,
                            vat_per, exp_date, serial, p_n)
   VALUES (p_num, p_typ, p_item, IFNULL(p_quantity, 0), IFNULL(p_price_pur, 0), IFNULL(p_disc_per, 0),
@@ -65,7 +47,7 @@ CREATE OR REPLACE PROCEDURE vtl_del_new(IN p_item INT, IN p_quantity DECIMAL(10,
                                         IN p_disc_per DECIMAL(10,3), IN p_price_dis DECIMAL(10,3),
                                         IN p_oc_per DECIMAL(10,3), IN p_price_sal DECIMAL(10,3),
                                         IN p_exp_date DATE, IN p_serial VARCHAR(100), IN p_p_n VARCHAR(100),
-                                        IN p_vat_per INT, IN p_typ INT, IN p_dat DATE, IN p_dat_i DATE,
+                                        IN p_vat_per DECIMAL(20,10), IN p_typ INT, IN p_dat DATE, IN p_dat_i DATE,
                                         IN p_num_i BIGINT, IN p_cp INT, OUT p_result BIGINT)
 MODIFIES SQL DATA
 BEGIN
@@ -87,7 +69,7 @@ BEGIN
       CALL vtl_tx_begin(v_own);
 
       CALL vtl_del_lock_series(p_typ, v_series);
-      SELECT vtl_del_next_num(v_series) INTO v_num;
+      SELECT vtl_next_num('vtl_del_mast', v_series) INTO v_num;
       INSERT INTO vtl_del_mast (num, typ, id_cp, dat, dat_cash, type_pay, usr, dat_i, num_i)
       VALUES (v_num, p_typ, IFNULL(p_cp, 0), IFNULL(p_dat, CURDATE()), IFNULL(p_dat, CURDATE()), 0,
               IFNULL(@user, 0), IFNULL(p_dat_i, '0000-00-00'), IFNULL(p_num_i, 0));
@@ -107,7 +89,7 @@ CREATE OR REPLACE PROCEDURE vtl_del_old(IN p_item INT, IN p_quantity DECIMAL(10,
                                         IN p_disc_per DECIMAL(10,3), IN p_price_dis DECIMAL(10,3),
                                         IN p_oc_per DECIMAL(10,3), IN p_price_sal DECIMAL(10,3),
                                         IN p_exp_date DATE, IN p_serial VARCHAR(100), IN p_p_n VARCHAR(100),
-                                        IN p_vat_per INT, IN p_typ INT, IN p_num BIGINT, OUT p_result BIGINT)
+                                        IN p_vat_per DECIMAL(20,10), IN p_typ INT, IN p_num BIGINT, OUT p_result BIGINT)
 MODIFIES SQL DATA
 BEGIN
   DECLARE v_own, v_retry BOOL DEFAULT FALSE;
@@ -144,8 +126,10 @@ BEGIN
 END//
 
 -- The correction of one receipt line (a batch): 0 removes it, otherwise it becomes minus the
--- quantity asked, cut to what is still open on the line and to what the batch still holds.
--- The batch's stock follows the correction; removing one also takes its value off the total.
+-- quantity asked, cut to what is still open on the line and to what the batch still holds;
+-- a batch with nothing left to give back is refused. The batch's stock follows the
+-- correction; removing one also takes its value, at the prices it was stored with, off the
+-- total.
 CREATE OR REPLACE PROCEDURE vtl_del_cor(IN p_cor_key BIGINT, IN p_line_key BIGINT, IN p_doc_num BIGINT,
                                         IN p_quantity DECIMAL(10,3), IN p_typ INT, IN p_num BIGINT,
                                         IN p_cp INT, OUT p_result BIGINT)
@@ -157,7 +141,8 @@ BEGIN
     BEGIN
       DECLARE v_num BIGINT DEFAULT p_num;
       DECLARE v_series, v_rows, v_item INT;
-      DECLARE v_num_c, v_cor_key BIGINT;
+      DECLARE v_num_c, v_cor_key, v_line_num BIGINT;
+      DECLARE v_cor_value DECIMAL(15,2);
       DECLARE v_header BOOL DEFAULT FALSE;
       DECLARE v_quantity DECIMAL(12,3) DEFAULT -ABS(IFNULL(p_quantity, 0));
       DECLARE v_line_quantity, v_line_rem, v_cor_quantity, v_other, v_open DECIMAL(12,3);
@@ -187,16 +172,23 @@ BEGIN
       END IF;
 
       SELECT quantity, quantity_rem, id, price_pur, disc_per, price_dis, oc_per, price_sal, vat_per,
-             exp_date, serial, p_n
+             exp_date, serial, p_n, num
         INTO v_line_quantity, v_line_rem, v_item, v_price_pur, v_disc_per, v_price_dis, v_oc_per,
-             v_price_sal, v_vat_per, v_exp_date, v_serial, v_p_n
+             v_price_sal, v_vat_per, v_exp_date, v_serial, v_p_n, v_line_num
         FROM vtl_del_det WHERE pkey = p_line_key FOR UPDATE;
       IF v_line_quantity IS NULL THEN
         SET v_message = CONCAT('Receipt line ', IFNULL(p_line_key, 'NULL'), ' does not exist.');
         SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_message;
       END IF;
+      -- The corrected line belongs to a receipt carrying the corrected number (of any type: the
+      -- series keeps the correction's own type off that number).
+      IF NOT (v_line_num <=> p_doc_num) THEN
+        SET v_message = CONCAT('Receipt line ', p_line_key, ' is not a line of receipt ', IFNULL(p_doc_num, 'NULL'), '.');
+        SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_message;
+      END IF;
       IF v_header THEN
-        SELECT pkey, quantity INTO v_cor_key, v_cor_quantity FROM vtl_del_det
+        SELECT pkey, quantity, vtl_line_value(quantity, price_pur, disc_per, vat_per)
+          INTO v_cor_key, v_cor_quantity, v_cor_value FROM vtl_del_det
          WHERE pkey = p_cor_key AND num_c = p_line_key AND num = p_num AND typ = p_typ FOR UPDATE;
       END IF;
       SET v_cor_key = IFNULL(v_cor_key, 0), v_cor_quantity = IFNULL(v_cor_quantity, 0);
@@ -204,31 +196,31 @@ BEGIN
       IF v_quantity = 0 THEN
         IF v_cor_key <> 0 THEN
           DELETE FROM vtl_del_det WHERE pkey = v_cor_key;
-          UPDATE vtl_del_mast SET total = total - vtl_line_value(v_cor_quantity, v_price_pur, v_disc_per, v_vat_per)
-           WHERE num = p_num AND typ = p_typ;
+          UPDATE vtl_del_mast SET total = total - v_cor_value WHERE num = p_num AND typ = p_typ;
           UPDATE vtl_del_det SET quantity_rem = quantity_rem - v_cor_quantity WHERE pkey = p_line_key;
         END IF;
       ELSE
         SELECT IFNULL(SUM(quantity), 0) INTO v_other FROM vtl_del_det
          WHERE num_c = p_line_key AND pkey <> v_cor_key;
         SET v_open = LEAST(v_line_quantity + v_other, v_line_rem - v_cor_quantity);
-        IF v_open > 0 THEN
-          SET v_quantity = GREATEST(v_quantity, -v_open);
-          IF NOT v_header THEN
-            SELECT vtl_del_next_num(v_series) INTO v_num;
-            INSERT INTO vtl_del_mast (num, typ, id_cp, dat, dat_cash, type_pay, usr, num_c)
-            VALUES (v_num, p_typ, IFNULL(p_cp, 0), CURDATE(), CURDATE(), 0, IFNULL(@user, 0), p_doc_num);
-          END IF;
-          IF v_cor_key = 0 THEN
-            INSERT INTO vtl_del_det (num, typ, id, quantity, quantity_rem, price_pur, disc_per, price_dis,
-                                     oc_per, price_sal, vat_per, exp_date, serial, p_n, num_c)
-            VALUES (v_num, p_typ, v_item, v_quantity, 0, v_price_pur, v_disc_per, v_price_dis, v_oc_per,
-                    v_price_sal, v_vat_per, v_exp_date, v_serial, v_p_n, p_line_key);
-          ELSE
-            UPDATE vtl_del_det SET quantity = v_quantity WHERE pkey = v_cor_key;
-          END IF;
-          UPDATE vtl_del_det SET quantity_rem = quantity_rem + v_quantity - v_cor_quantity WHERE pkey = p_line_key;
+        IF v_open <= 0 THEN
+          SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nothing of this line is left in stock to correct.';
         END IF;
+        SET v_quantity = GREATEST(v_quantity, -v_open);
+        IF NOT v_header THEN
+          SELECT vtl_next_num('vtl_del_mast', v_series) INTO v_num;
+          INSERT INTO vtl_del_mast (num, typ, id_cp, dat, dat_cash, type_pay, usr, num_c)
+          VALUES (v_num, p_typ, IFNULL(p_cp, 0), CURDATE(), CURDATE(), 0, IFNULL(@user, 0), p_doc_num);
+        END IF;
+        IF v_cor_key = 0 THEN
+          INSERT INTO vtl_del_det (num, typ, id, quantity, quantity_rem, price_pur, disc_per, price_dis,
+                                   oc_per, price_sal, vat_per, exp_date, serial, p_n, num_c)
+          VALUES (v_num, p_typ, v_item, v_quantity, 0, v_price_pur, v_disc_per, v_price_dis, v_oc_per,
+                  v_price_sal, v_vat_per, v_exp_date, v_serial, v_p_n, p_line_key);
+        ELSE
+          UPDATE vtl_del_det SET quantity = v_quantity WHERE pkey = v_cor_key;
+        END IF;
+        UPDATE vtl_del_det SET quantity_rem = quantity_rem + v_quantity - v_cor_quantity WHERE pkey = p_line_key;
       END IF;
 
       IF v_own THEN
@@ -276,9 +268,9 @@ BEGIN
          WHERE num = p_num AND typ = p_typ;
       ELSE
         CALL vtl_protocol_lock_series(p_typ, v_series);
-        SELECT vtl_protocol_num_taken(v_series, p_num) INTO v_taken;
+        SELECT vtl_num_taken('vtl_protocol_mast', v_series, p_num) INTO v_taken;
         IF IFNULL(p_num, 0) < 1 OR v_taken THEN
-          SELECT vtl_protocol_next_num(v_series) INTO v_num;
+          SELECT vtl_next_num('vtl_protocol_mast', v_series) INTO v_num;
         END IF;
         INSERT INTO vtl_protocol_mast (num, typ, id_cp, dat, dat_cash, type_pay, usr,
                                        column1, column2, column3, column4)

@@ -12,13 +12,13 @@ vtl::test::TestDatabase &schemaDatabase()
 
 const Family &salesFamily()
 {
-    static const Family family{"sales", "vtl_sales", "vtl_salesfix", "vtl_sales_mast", "vtl_sales_det", 0, 1, 4};
+    static const Family family{"sales", "vtl_sales", "vtl_salesfix", "vtl_sales_mast", "vtl_sales_det", 0, 1, 4, true};
     return family;
 }
 
 const Family &proformaFamily()
 {
-    static const Family family{"proforma", "vtl_prof", "vtl_prof_cor", "vtl_prof_mast", "vtl_prof_det", 2, 3, 0};
+    static const Family family{"proforma", "vtl_prof", "vtl_prof_cor", "vtl_prof_mast", "vtl_prof_det", 2, 3, 0, false};
     return family;
 }
 
@@ -56,10 +56,24 @@ const char *const checks[] = {
        from vtl_del_det b
        where b.quantity > 0 and b.quantity_rem <> b.quantity
              + ifnull((select sum(c.quantity) from vtl_del_det c where c.num_c = b.pkey), 0)
-             - ifnull((select sum(s.quantity) from vtl_sales_det s where s.key_del = b.pkey), 0)
-             - ifnull((select sum(p.quantity) from vtl_prof_det p where p.key_del = b.pkey), 0))",
+             - ifnull((select sum(s.quantity) from vtl_sales_det s where s.key_del = b.pkey), 0))",
     R"(select concat('correction line ', pkey, ' holds stock ', quantity_rem)
        from vtl_del_det where quantity < 0 and quantity_rem <> 0)",
+    R"(select concat(h.mast, ' ', h.num, '/', h.typ, ' has no taken number')
+       from (select 'vtl_sales_mast' as mast, num, typ, t.series from vtl_sales_mast m join vtl_type_sales t on t.id = m.typ
+             union all select 'vtl_prof_mast', num, typ, t.series from vtl_prof_mast m join vtl_type_sales t on t.id = m.typ
+             union all select 'vtl_del_mast', num, typ, t.series from vtl_del_mast m join vtl_type_del t on t.id = m.typ
+             union all select 'vtl_protocol_mast', num, typ, t.series from vtl_protocol_mast m
+                         join vtl_type_protocol t on t.id = m.typ) h
+       left join vtl_numbers n on n.mast = h.mast and n.series = h.series and n.num = h.num and n.typ = h.typ
+       where n.num is null
+       union all
+       select concat('taken number ', n.mast, ' ', n.series, '/', n.num, ' has no header')
+       from vtl_numbers n
+       where not exists (select 1 from vtl_sales_mast m where n.mast = 'vtl_sales_mast' and m.num = n.num and m.typ = n.typ)
+         and not exists (select 1 from vtl_prof_mast m where n.mast = 'vtl_prof_mast' and m.num = n.num and m.typ = n.typ)
+         and not exists (select 1 from vtl_del_mast m where n.mast = 'vtl_del_mast' and m.num = n.num and m.typ = n.typ)
+         and not exists (select 1 from vtl_protocol_mast m where n.mast = 'vtl_protocol_mast' and m.num = n.num and m.typ = n.typ))",
 };
 
 } // namespace
@@ -135,7 +149,7 @@ void DatabaseTest::setOversell(const QString &param)
 }
 
 qlonglong DatabaseTest::sell(const QString &routine, int item, double quantity, int type, int counterparty,
-                             qlonglong proposed, double price, double discount, int vat)
+                             qlonglong proposed, double price, double discount, double vat)
 {
     db().exec(QStringLiteral("call %1(:ITEM, :QTY, :PRICE, :DISC, :VAT, :TYP, :CP, :NUM, @result)").arg(routine),
               {{"ITEM", item}, {"QTY", quantity}, {"PRICE", price}, {"DISC", discount}, {"VAT", vat},

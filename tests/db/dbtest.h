@@ -27,6 +27,7 @@ struct Family
     int docType;        ///< a document type of the family
     int fixType;        ///< its correction type, in the same series
     int otherSeriesType; ///< a type of another series, for numbering cases
+    bool takesStock;     ///< sales lines take stock from their batch, proforma lines do not
 };
 const Family &salesFamily();
 const Family &proformaFamily();
@@ -34,7 +35,8 @@ inline void PrintTo(const Family &family, std::ostream *out) { *out << family.na
 
 /// Lists what breaks the bookkeeping: header totals against their lines, paid against the
 /// payments, a batch's remaining stock against what its receipt, corrections and sales
-/// lines say, discount and VAT amounts of sales lines. Empty when all agree.
+/// lines say, discount and VAT amounts of sales lines, the taken numbers against the
+/// headers. Empty when all agree.
 QStringList inconsistencies(Connection &connection);
 
 class DatabaseTest : public ::testing::Test
@@ -58,7 +60,7 @@ protected:
     void setOversell(const QString &param);
     /// vtl_sales or vtl_prof; returns @result.
     qlonglong sell(const QString &routine, int item, double quantity, int type, int counterparty,
-                   qlonglong proposed, double price = 10, double discount = 0, int vat = 20);
+                   qlonglong proposed, double price = 10, double discount = 0, double vat = 20);
 
     /// The user whose id the routines store as creator (@user).
     int clerk = 0;

@@ -209,7 +209,7 @@ TEST_F(ReceiptTest, TheTriggerScriptRunsThroughTheScriptRunnerAgainAndAgain)
     vtl::db::Script script(&db());
     script.setTerminator(QStringLiteral("//"));
     script.setScript(receiptTriggerScript());
-    ASSERT_EQ(script.statements().size(), 2);
+    ASSERT_EQ(script.statements().size(), 3);
     script.execute();
     script.execute();
     EXPECT_EQ(whole(QStringLiteral("select count(*) from information_schema.triggers where trigger_schema = database()"
@@ -275,13 +275,24 @@ protected:
     {
         return 1 + whole(QStringLiteral("select ifnull(max(num), 0) from vtl_del_mast where typ in (0, 1)"));
     }
-    qlonglong correct(qlonglong correctionKey, double quantity, qlonglong proposed)
+    /// vtl_del_cor as receiptfix calls it, for a line of the receipt (by default the batch).
+    qlonglong correct(qlonglong correctionKey, double quantity, qlonglong proposed, qlonglong correctedLine = 0)
     {
         db().exec(QStringLiteral("call vtl_del_cor(:PKEYKOR, :PKEYDOK, :NOMER, abs(:KOREKCIQ)*-1, 1, :NOMERKOR, :KOD_DO,"
                                  " @result)"),
-                  {{"PKEYKOR", correctionKey}, {"PKEYDOK", batch}, {"NOMER", receipt}, {"KOREKCIQ", quantity},
-                   {"NOMERKOR", proposed}, {"KOD_DO", supplier}});
+                  {{"PKEYKOR", correctionKey}, {"PKEYDOK", correctedLine ? correctedLine : batch}, {"NOMER", receipt},
+                   {"KOREKCIQ", quantity}, {"NOMERKOR", proposed}, {"KOD_DO", supplier}});
         return whole(QStringLiteral("select @result as nomer"));
+    }
+    /// The message of the failing correction, "" when it went through.
+    QString refusal(qlonglong correctionKey, double quantity, qlonglong proposed, qlonglong correctedLine = 0)
+    {
+        try {
+            correct(correctionKey, quantity, proposed, correctedLine);
+        } catch (const vtl::db::Error &e) {
+            return e.message();
+        }
+        return {};
     }
     qlonglong correctionKey(qlonglong correction)
     {
@@ -302,10 +313,10 @@ TEST_F(ReceiptCorrectionTest, ACorrectionIsCutToTheOpenQuantityAndToTheStockLeft
         double sold;
         double earlier;
         double asked;
-        const char *stored; // "" when nothing may be stored
+        const char *stored;
         double left;
     };
-    const Case cases[] = {{0, 0, 4, "-4.000", 6}, {8, 0, 4, "-2.000", 0}, {0, 7, 5, "-3.000", 0}, {10, 0, 1, "", 0}};
+    const Case cases[] = {{0, 0, 4, "-4.000", 6}, {8, 0, 4, "-2.000", 0}, {0, 7, 5, "-3.000", 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("sold %1, earlier %2, asked %3").arg(c.sold).arg(c.earlier).arg(c.asked).toStdString());
         newBatchOfTen();
@@ -320,7 +331,7 @@ TEST_F(ReceiptCorrectionTest, ACorrectionIsCutToTheOpenQuantityAndToTheStockLeft
 
         EXPECT_EQ(correction, proposed);
         EXPECT_EQ(line(QStringLiteral("quantity, quantity_rem"), correctionKey(correction)),
-                  *c.stored ? QStringLiteral("%1 0.000").arg(QString::fromUtf8(c.stored)) : QString());
+                  QStringLiteral("%1 0.000").arg(QString::fromUtf8(c.stored)));
         EXPECT_EQ(number(QStringLiteral("select quantity_rem from vtl_del_det where pkey = :B"), {{"B", batch}}), c.left);
     }
 }
@@ -349,6 +360,60 @@ TEST_F(ReceiptCorrectionTest, ChangingAndRemovingACorrectionGivesTheStockAndTota
     EXPECT_EQ(correctionKey(correction), 0);
     EXPECT_EQ(line(QStringLiteral("quantity_rem"), batch), QStringLiteral("10.000"));
     EXPECT_EQ(correctionHeader(QStringLiteral("total"), correction), QStringLiteral("0.00"));
+}
+
+// A batch that was sold out, or given back in full by an earlier correction, has nothing
+// left to correct: the clerk is told so and nothing is stored.
+TEST_F(ReceiptCorrectionTest, ABatchWithNothingLeftIsRefusedWithAMessage)
+{
+    for (const char *spentBy : {"sale", "correction"}) {
+        SCOPED_TRACE(spentBy);
+        newBatchOfTen();
+        if (QLatin1String(spentBy) == QLatin1String("sale"))
+            sell(QStringLiteral("vtl_sales"), item, 10, 0, newCounterparty(),
+                 1 + whole(QStringLiteral("select ifnull(max(num), 0) from vtl_sales_mast")));
+        else
+            correct(0, 10, proposal());
+        const qlonglong proposed = proposal();
+
+        EXPECT_EQ(refusal(0, 1, proposed), QStringLiteral("Nothing of this line is left in stock to correct."));
+
+        EXPECT_EQ(correctionHeader(QStringLiteral("total"), proposed), QString());
+        EXPECT_EQ(line(QStringLiteral("quantity_rem"), batch), QStringLiteral("0.000"));
+    }
+}
+
+// The correction header's total is the sum of its lines at the prices each was stored with,
+// also after the corrected line's prices were edited.
+TEST_F(ReceiptCorrectionTest, RemovingACorrectionAfterAPriceEditLeavesATotalOfZero)
+{
+    const qlonglong correction = correct(0, 3, proposal());
+    const qlonglong key = correctionKey(correction);
+    update(QStringLiteral("price_pur = 5"), batch);
+    ASSERT_EQ(correctionHeader(QStringLiteral("total"), correction), QStringLiteral("-7.20"));
+
+    EXPECT_EQ(correct(key, 0, correction), correction);
+
+    EXPECT_EQ(correctionHeader(QStringLiteral("items, total"), correction), QStringLiteral("1 0.00"));
+    EXPECT_EQ(line(QStringLiteral("quantity_rem"), batch), QStringLiteral("10.000"));
+}
+
+// The corrected line must belong to a receipt carrying the corrected number.
+TEST_F(ReceiptCorrectionTest, ALineOfAnotherReceiptIsRefused)
+{
+    const qlonglong corrected = receipt;
+    const qlonglong ownBatch = batch;
+    newBatchOfTen();
+    const qlonglong otherBatch = batch;
+    receipt = corrected;
+    batch = ownBatch;
+    const qlonglong proposed = proposal();
+
+    EXPECT_EQ(refusal(0, 2, proposed, otherBatch),
+              QStringLiteral("Receipt line %1 is not a line of receipt %2.").arg(otherBatch).arg(corrected));
+
+    EXPECT_EQ(correctionHeader(QStringLiteral("total"), proposed), QString());
+    EXPECT_EQ(line(QStringLiteral("quantity_rem"), otherBatch), QStringLiteral("10.000"));
 }
 
 } // namespace

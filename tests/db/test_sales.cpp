@@ -12,7 +12,7 @@ protected:
     const Family &family = GetParam();
 
     qlonglong sell(int item, double quantity, int counterparty, qlonglong proposed, int type = -1,
-                   double price = 10, double discount = 0, int vat = 20)
+                   double price = 10, double discount = 0, double vat = 20)
     {
         return DatabaseTest::sell(family.sales, item, quantity, type < 0 ? family.docType : type, counterparty,
                                   proposed, price, discount, vat);
@@ -39,6 +39,8 @@ protected:
     {
         return number(QStringLiteral("select quantity_rem from vtl_del_det where pkey = :K"), {{"K", batch}});
     }
+    /// What a batch holding `before` holds after lines of this family took `taken` from it.
+    double left(double before, double taken) const { return family.takesStock ? before - taken : before; }
     QString header(const QString &column, qlonglong number)
     {
         return text(QStringLiteral("select %1 from %2 where num = :N and typ = :T").arg(column, family.mast),
@@ -71,8 +73,8 @@ TEST_P(SalesLineTest, ASaleBeyondTheOldestBatchTakesTheNextOneInTheSameDocument)
                                   " where num = :N and typ = :T").arg(family.det),
                    {{"N", proposed}, {"T", family.docType}}),
               QStringLiteral("%1:3.000,%2:2.000").arg(first).arg(second));
-    EXPECT_EQ(remaining(first), 0);
-    EXPECT_EQ(remaining(second), 8);
+    EXPECT_EQ(remaining(first), left(3, 3));
+    EXPECT_EQ(remaining(second), left(10, 2));
     // 5 × 10 × 1.20
     EXPECT_EQ(header(QStringLiteral("total"), proposed), QStringLiteral("60.00"));
 }
@@ -96,7 +98,8 @@ TEST_P(SalesLineTest, GoodsWithoutStockAreSoldOnlyWhereTheOptionAllowsIt)
         const int item = newItem(c.service);
         const qlonglong batch = c.usedUpBatch ? newBatch(item, 2) : -1;
         if (c.usedUpBatch)
-            sell(item, 2, newCounterparty(), proposal());
+            DatabaseTest::sell(QStringLiteral("vtl_sales"), item, 2, 0, newCounterparty(),
+                               1 + whole(QStringLiteral("select ifnull(max(num), 0) from vtl_sales_mast")));
         setOversell(QString::fromUtf8(c.option));
         const qlonglong proposed = proposal();
 
@@ -107,7 +110,7 @@ TEST_P(SalesLineTest, GoodsWithoutStockAreSoldOnlyWhereTheOptionAllowsIt)
             EXPECT_EQ(line(QStringLiteral("key_del"), lastLine(proposed)), QString::number(batch));
             EXPECT_EQ(line(QStringLiteral("quantity"), lastLine(proposed)), QStringLiteral("4.000"));
             if (c.usedUpBatch) {
-                EXPECT_EQ(remaining(batch), -4);
+                EXPECT_EQ(remaining(batch), left(0, 4));
             }
         } else {
             EXPECT_EQ(lines(proposed), 0);
@@ -130,7 +133,7 @@ TEST_P(SalesLineTest, WithoutOversellingOnlyTheStockInHandIsSold)
 
     EXPECT_EQ(lines(proposed), 1);
     EXPECT_EQ(line(QStringLiteral("quantity"), lastLine(proposed)), QStringLiteral("3.000"));
-    EXPECT_EQ(remaining(batch), 0);
+    EXPECT_EQ(remaining(batch), left(3, 3));
 }
 
 TEST_P(SalesLineTest, ATakenNumberMovesTheLineToTheNextFreeNumber)
@@ -207,11 +210,11 @@ TEST_P(SalesLineTest, DiscountVatTotalAndStockFollowEveryChangeOfALine)
     EXPECT_EQ(line(QStringLiteral("concat_ws(' ', name = '', disc, vat)"), key), QStringLiteral("1 2.000000 0.540000"));
     // 5 × 6 × 1.09
     EXPECT_EQ(header(QStringLiteral("total"), number), QStringLiteral("32.70"));
-    EXPECT_EQ(remaining(batch), 5);
+    EXPECT_EQ(remaining(batch), left(10, 5));
 
     db().exec(update, {{"KOD", item}, {"NAME", "gift box"}, {"KOL", 1}, {"CENA_R", 8}, {"TO_PR", 25}, {"DDS", 9},
                        {"PKEY", key}});
-    EXPECT_EQ(remaining(batch), 9);
+    EXPECT_EQ(remaining(batch), left(10, 1));
     EXPECT_EQ(header(QStringLiteral("total"), number), QStringLiteral("6.54"));
 
     db().exec(QStringLiteral("delete from %1 where pkey=:PKEY").arg(family.det), {{"PKEY", key}});
@@ -226,6 +229,11 @@ TEST_P(SalesLineTest, RaisingALineBeyondTheStockIsRefusedUnlessOversellingIsAllo
     const qlonglong number = sell(item, 5, newCounterparty(), proposal());
     const qlonglong key = lastLine(number);
     const QString raise = QStringLiteral("update %1 set quantity = 6 where pkey = :K").arg(family.det);
+    if (!family.takesStock) {
+        db().exec(raise, {{"K", key}});
+        EXPECT_EQ(remaining(batch), 5);
+        return;
+    }
 
     try {
         db().exec(raise, {{"K", key}});
@@ -254,6 +262,39 @@ TEST_P(SalesLineTest, AnUnknownItemIsReportedAndNothingIsStored)
     }
     EXPECT_EQ(headers(proposed), 0);
     EXPECT_EQ(whole(QStringLiteral("select @@in_transaction")), 0);
+}
+
+// A proforma offers goods without taking them: its lines name the batch a sale would take
+// from, and only the invoice made from it takes the stock.
+class ProformaTest : public DatabaseTest
+{
+};
+
+TEST_F(ProformaTest, AProformaTakesNoStockSoItsInvoiceGetsAllOfIt)
+{
+    const int item = newItem();
+    const qlonglong batch = newBatch(item, 10);
+    const int customer = newCounterparty();
+    const QString nextProforma = QStringLiteral("select ifnull(max(num), 0) + 1 from vtl_prof_mast where typ in (2, 3)");
+    const qlonglong proforma = sell(QStringLiteral("vtl_prof"), item, 6, 2, customer, whole(nextProforma));
+    EXPECT_EQ(text(QStringLiteral("select concat_ws(' ', quantity, key_del) from vtl_prof_det where num = :N and typ = 2"),
+                   {{"N", proforma}}),
+              QStringLiteral("6.000 %1").arg(batch));
+    EXPECT_EQ(number(QStringLiteral("select quantity_rem from vtl_del_det where pkey = :B"), {{"B", batch}}), 10);
+
+    // Convert to Invoice: each proforma line through vtl_sales under the next invoice number.
+    const qlonglong invoice = sell(QStringLiteral("vtl_sales"), item, 6, 0, customer,
+                                   whole(QStringLiteral("select ifnull(max(num), 0) + 1 from vtl_sales_mast where typ in (0, 1)")));
+    EXPECT_EQ(text(QStringLiteral("select sum(quantity) from vtl_sales_det where num = :N and typ = 0"), {{"N", invoice}}),
+              QStringLiteral("6.000"));
+    EXPECT_EQ(number(QStringLiteral("select quantity_rem from vtl_del_det where pkey = :B"), {{"B", batch}}), 4);
+
+    // Correcting and deleting the proforma gives nothing back either.
+    const qlonglong line = whole(QStringLiteral("select pkey from vtl_prof_det where num = :N and typ = 2"), {{"N", proforma}});
+    db().exec(QStringLiteral("call vtl_prof_cor(0, :L, :D, -2, 3, :N, :CP, @result)"),
+              {{"L", line}, {"D", proforma}, {"N", whole(nextProforma)}, {"CP", customer}});
+    db().exec(QStringLiteral("delete from vtl_prof_det where pkey = :L"), {{"L", line}});
+    EXPECT_EQ(number(QStringLiteral("select quantity_rem from vtl_del_det where pkey = :B"), {{"B", batch}}), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, SalesLineTest, ::testing::Values(salesFamily(), proformaFamily()),

@@ -1,3 +1,4 @@
+#include "common/db/error.h"
 #include "tests/db/dbtest.h"
 
 using namespace dbtest;
@@ -38,14 +39,20 @@ protected:
                              .arg(family.mast),
                          {{"T", type}});
     }
-    /// The routine as the corrections module calls it; returns @result.
-    qlonglong correct(qlonglong correctionKey, double quantity, qlonglong proposed)
+    /// The routine as the corrections module calls it, for a line of the corrected document
+    /// (by default the document's own line); returns @result.
+    qlonglong correct(qlonglong correctionKey, double quantity, qlonglong proposed, qlonglong correctedLine = 0)
     {
         db().exec(QStringLiteral("call %1(:PKEYKOR, :PKEYDOK, :NOMER, abs(:KOREKCIQ)*-1, :TIP, :NOMERKOR, :KOD_KL,"
                                  " @result)").arg(family.fix),
-                  {{"PKEYKOR", correctionKey}, {"PKEYDOK", line}, {"NOMER", document}, {"KOREKCIQ", quantity},
-                   {"TIP", family.fixType}, {"NOMERKOR", proposed}, {"KOD_KL", customer}});
+                  {{"PKEYKOR", correctionKey}, {"PKEYDOK", correctedLine ? correctedLine : line}, {"NOMER", document},
+                   {"KOREKCIQ", quantity}, {"TIP", family.fixType}, {"NOMERKOR", proposed}, {"KOD_KL", customer}});
         return whole(QStringLiteral("select @result as nomer"));
+    }
+    qlonglong lastLineOf(qlonglong number, int type)
+    {
+        return whole(QStringLiteral("select max(pkey) from %1 where num = :N and typ = :T").arg(family.det),
+                     {{"N", number}, {"T", type}});
     }
     /// The correction lines of the corrected line, "key:quantity" by key.
     QString corrections()
@@ -60,6 +67,8 @@ protected:
                          .arg(family.det),
                      {{"N", correction}, {"T", family.fixType}, {"L", line}});
     }
+    /// What the batch holds after the corrected document's 5 and the corrections of them.
+    double stockAfter(double corrected) const { return family.takesStock ? 5 + corrected : 10; }
     double remaining()
     {
         return number(QStringLiteral("select quantity_rem from vtl_del_det where pkey = :K"), {{"K", batch}});
@@ -86,7 +95,7 @@ TEST_P(SalesCorrectionTest, TheFirstCorrectionCreatesItsDocumentWithTheNextNumbe
                                   " from %1 where pkey = :K").arg(family.det),
                    {{"K", key}}),
               QStringLiteral("%1 -2.000 10.0000 0.000 20.00 %2 %3").arg(item).arg(batch).arg(line));
-    EXPECT_EQ(remaining(), 7);
+    EXPECT_EQ(remaining(), stockAfter(2));
     EXPECT_EQ(total(result), QStringLiteral("-24.00"));
 }
 
@@ -130,12 +139,12 @@ TEST_P(SalesCorrectionTest, ChangingAndRemovingACorrectionMovesStockAndTotalBack
 
     EXPECT_EQ(correct(key, 4, correction), correction);
     EXPECT_EQ(corrections(), QStringLiteral("%1:-4.000").arg(correction));
-    EXPECT_EQ(remaining(), 9);
+    EXPECT_EQ(remaining(), stockAfter(4));
     EXPECT_EQ(total(correction), QStringLiteral("-48.00"));
 
     EXPECT_EQ(correct(key, 0, correction), correction);
     EXPECT_EQ(corrections(), QString());
-    EXPECT_EQ(remaining(), 5);
+    EXPECT_EQ(remaining(), stockAfter(0));
     EXPECT_EQ(total(correction), QStringLiteral("0.00"));
 }
 
@@ -145,7 +154,46 @@ TEST_P(SalesCorrectionTest, ZeroWithoutACorrectionLineChangesNothing)
     EXPECT_EQ(correct(0, 0, proposed), proposed);
     EXPECT_EQ(corrections(), QString());
     EXPECT_EQ(total(proposed), QString());
-    EXPECT_EQ(remaining(), 5);
+    EXPECT_EQ(remaining(), stockAfter(0));
+}
+
+// The corrected line must belong to a document that carries the corrected document's number,
+// of whatever type: a line of another number is refused and keeps its stock.
+TEST_P(SalesCorrectionTest, OnlyALineOfTheCorrectedDocumentsNumberCanBeCorrected)
+{
+    const qlonglong otherNumber = sell(family.sales, item, 1, family.docType, customer, nextNumber(family.docType));
+    ASSERT_NE(otherNumber, document);
+    const qlonglong otherNumbersLine = lastLineOf(otherNumber, family.docType);
+    // A document of another series under the same number.
+    ASSERT_EQ(sell(family.sales, item, 1, family.otherSeriesType, customer, document), document);
+    const qlonglong otherTypesLine = lastLineOf(document, family.otherSeriesType);
+    const double stock = remaining();
+
+    struct Case
+    {
+        const char *name;
+        qlonglong line;
+        bool corrected;
+    };
+    for (const Case &c : {Case{"another number", otherNumbersLine, false}, Case{"another type", otherTypesLine, true}}) {
+        SCOPED_TRACE(c.name);
+        const qlonglong proposed = nextNumber(family.fixType);
+        if (c.corrected) {
+            EXPECT_EQ(correct(0, 1, proposed, c.line), proposed);
+            EXPECT_EQ(text(QStringLiteral("select quantity from %1 where num_c = :L").arg(family.det), {{"L", c.line}}),
+                      QStringLiteral("-1.000"));
+            continue;
+        }
+        try {
+            correct(0, 1, proposed, c.line);
+            ADD_FAILURE() << "corrected a line of another document";
+        } catch (const vtl::db::Error &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Document line %1 is not a line of document %2.").arg(c.line).arg(document));
+        }
+        EXPECT_EQ(whole(QStringLiteral("select count(*) from %1 where num_c = :L").arg(family.det), {{"L", c.line}}), 0);
+        EXPECT_EQ(total(proposed), QString());
+        EXPECT_EQ(remaining(), stock);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, SalesCorrectionTest, ::testing::Values(salesFamily(), proformaFamily()),

@@ -101,7 +101,7 @@ TEST(ModuleScripts, ReceiptTriggerScriptRunsUnchangedWithSlashes)
     Script script(connection.get());
     script.setTerminator("//");
     script.setScript(QString::fromUtf8(file.readAll()));
-    ASSERT_EQ(script.statements().size(), 2);
+    ASSERT_EQ(script.statements().size(), 3);
     script.execute();
     script.execute();
     EXPECT_EQ(connection->selectValue("select count(*) from information_schema.triggers where trigger_schema ="
