@@ -32,6 +32,12 @@ QString executableName(const QString &program)
     return program + executableSuffix();
 }
 
+bool isDatabaseName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
+    return plain.match(name).hasMatch();
+}
+
 QString connectionargs(const QString &database, const QString &user, const QString &password,
                        const QString &host, int port)
 {

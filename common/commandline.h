@@ -14,6 +14,11 @@ QString executableSuffix();
 /// A program's executable file name: "sales" plus the platform suffix.
 QString executableName(const QString &program);
 
+/// A database name that travels on a command line as one plain value: 1 to 64 letters,
+/// digits and "_" (the names scripts/db-install accepts). Blanks, quotes or a leading "-"
+/// would split it into options of their own.
+bool isDatabaseName(const QString &name);
+
 /// "-d " database " -u " encrypt(user) " -p " encrypt(password) " -h " encrypt(host) " -o " port.
 QString connectionargs(const QString &database, const QString &user, const QString &password,
                        const QString &host, int port);

@@ -1,8 +1,11 @@
 #include "common/app/moduleconnection.h"
 
 #include "common/cipher.h"
+#include "common/commandline.h"
 #include "common/formats.h"
 #include "common/options.h"
+
+#include <stdexcept>
 
 namespace vtl {
 
@@ -11,6 +14,10 @@ db::ConnectionSettings moduleConnection(const QStringList &arguments)
     db::ConnectionSettings settings;
     settings.host = decrypt(option(u'h', QStringLiteral("host"), arguments));
     settings.database = option(u'd', QStringLiteral("db"), arguments);
+    // The name goes on into printlines, which must not split it into options of their own.
+    if (!settings.database.isEmpty() && !isDatabaseName(settings.database))
+        throw std::runtime_error(
+            QStringLiteral("\"%1\" is not a valid database name").arg(settings.database).toStdString());
     settings.user = decrypt(option(u'u', QStringLiteral("user"), arguments));
     settings.password = decrypt(option(u'p', QStringLiteral("pass"), arguments));
     settings.port = int(requireWhole(option(u'o', QStringLiteral("port"), arguments)));

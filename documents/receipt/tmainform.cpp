@@ -3,6 +3,7 @@
 #include "common/widgets/dbgrid.h"
 #include "common/widgets/gridcolumns.h"
 #include "documents/document/rules.h"
+#include "documents/receipt/stocktriggers.h"
 
 #include <QFile>
 
@@ -37,8 +38,10 @@ const char *const headerSql =
     "where vtl_del_mast.id_cp=vtl_cp.id and vtl_del_mast.type_pay=vtl_type_pay.id and vtl_del_mast.usr=vtl_users.id "
     "and vtl_del_mast.num= :NOMER and vtl_del_mast.typ= :TIP";
 
+// The total is written only when it was typed: the one read at the last reopen would undo
+// the lines other clerks added since.
 const char *const headerUpdateSql =
-    "update vtl_del_mast set type_pay=:tippaykod,remark=:REMARK,total=:SUMAPL, "
+    "update vtl_del_mast set type_pay=:tippaykod,remark=:REMARK,total=if(:SUMAPL<=>:OLD_SUMAPL,total,:SUMAPL), "
     "dat_cash=if(dat_cash<> :dat_cash,:DAT_CASH,dat+interval :DNI day) where num=:NOMER and typ=:TIP";
 
 const char *const triggerScript = ":/receipt/050-receipt-triggers.sql";
@@ -91,7 +94,8 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
 }
 
 // The stock triggers' statements end with "//"; an error here leaves the terminator at
-// "//" and the setscript unrun.
+// "//" and the setscript unrun. Only a trigger that differs from the script is replaced:
+// replacing one waits for every open transaction on the receipt lines.
 void TMainForm::beforeSetscript()
 {
     QFile script(QString::fromLatin1(triggerScript));
@@ -99,7 +103,7 @@ void TMainForm::beforeSetscript()
         throw std::runtime_error(script.errorString().toStdString());
     SQLScript1.setTerminator(QStringLiteral("//"));
     SQLScript1.setScript(QString::fromUtf8(script.readAll()));
-    SQLScript1.execute();
+    ensureStockTriggers(MySQL51, SQLScript1.statements());
     SQLScript1.setTerminator(QStringLiteral(";"));
 }
 

@@ -208,6 +208,29 @@ TEST_F(Header, TotalIsStoredOnlyByReceipt)
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join(u'\n').toStdString();
 }
 
+// Another clerk adds a line while the receipt is open: saving a remark keeps the total those
+// lines made, it does not put back the one read when the receipt was opened.
+TEST_F(Header, ASummaryEditOfAnotherFieldKeepsTheStoredTotal)
+{
+    const qint64 number = createReceipt(clerk5);
+    auto receipt = openDocument(receiptStart(), clerk5, number);
+    const QString opened = receipt->SQLQuery2.field(QStringLiteral("sumapl")).toString();
+    connectAs(clerk3)->exec(QStringLiteral("call vtl_del_old(1, 4, 2, 0, 2, 25, 2.5, '0000-00-00', '', '', 20, 0, :NUM,"
+                                           " @result)"),
+                            {{QStringLiteral("NUM"), number}});
+    const QString total = QStringLiteral("select total from vtl_del_mast where num=:NUM and typ=0");
+    const QString grown = value(total, {{QStringLiteral("NUM"), number}});
+    ASSERT_NE(grown, opened);
+
+    editCell(receipt->DBGrid2, QStringLiteral("remark"), QStringLiteral("checked"));
+
+    EXPECT_EQ(value(total, {{QStringLiteral("NUM"), number}}), grown);
+    EXPECT_EQ(value(QStringLiteral("select remark from vtl_del_mast where num=:NUM and typ=0"), {{QStringLiteral("NUM"), number}}),
+              QStringLiteral("checked"));
+    EXPECT_EQ(receipt->SQLQuery2.field(QStringLiteral("sumapl")).toString(), grown);
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join(u'\n').toStdString();
+}
+
 // Opening a document fills the header box from its header; a number without a header
 // empties it.
 TEST_F(Header, HeaderBoxFollowsTheDocument)

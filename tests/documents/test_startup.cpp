@@ -6,11 +6,13 @@
 #include "common/version.h"
 #include "common/inifile.h"
 #include "documents/protocol/tmainform.h"
+#include "documents/receipt/stocktriggers.h"
 #include "documents/receipt/tmainform.h"
 #include "documents/sales/tmainform.h"
 #include "tests/support/gui.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -204,6 +206,29 @@ TEST_F(StartUp, NumbersOfTheStartLineThatAreNoNumbers)
     }
 }
 
+// -d must be a plain database name: it goes on into the printline, where blanks or quotes
+// would turn it into options of their own.
+TEST_F(StartUp, ADatabaseNameThatWouldSplitIntoOptionsIsRefused)
+{
+    for (const Start &start : {receiptStart(), receiptfixStart(), salesStart(0), salesfixStart(1), protocolStart()}) {
+        QStringList arguments = startArguments(start, clerk5);
+        const qsizetype at = arguments.indexOf(QStringLiteral("-d"));
+        ASSERT_GE(at, 0);
+        arguments[at + 1] = QStringLiteral("%1 -i 99").arg(arguments[at + 1]);
+        messages.messages.clear();
+        auto window = open(start.program, arguments);
+        const std::string what = start.program.toStdString();
+        EXPECT_EQ(messages.errors(), QStringList{QStringLiteral("\"%1\" is not a valid database name").arg(arguments[at + 1])})
+            << what;
+        EXPECT_FALSE(window->MySQL51.isOpen()) << what;
+        // protocol previews without a connection too; the name never reaches the printline.
+        window->nomer->setText(QStringLiteral("1"));
+        window->ToolButton3->trigger();
+        for (const QString &line : started())
+            EXPECT_FALSE(line.contains(QStringLiteral("-i 99"))) << line.toStdString();
+    }
+}
+
 // The four modules run the setscript they were given; protocol sets @user to 0 first and
 // runs one only when it passes the check.
 TEST_F(StartUp, SetscriptSetsTheUser)
@@ -270,6 +295,64 @@ TEST_F(StartUp, ReceiptRecreatesItsStockTriggers)
               QStringLiteral("2"));
     EXPECT_EQ(window->SQLScript1.terminator(), QStringLiteral(";"));
     EXPECT_EQ(window->MySQL51.selectValue(QStringLiteral("select @user")).toLongLong(), clerk5);
+}
+
+// receipt replaces a stock trigger only when it differs from its script (here: created under
+// another mode), and then under the mode of scripts/db-install; while other connections keep
+// the receipt lines busy it gives up after a short wait instead of stalling them all.
+TEST_F(StartUp, ReceiptReplacesOnlyStockTriggersThatDiffer)
+{
+    const QString triggers = QStringLiteral(
+        "select group_concat(trigger_name, ' ', sql_mode, ' ', created order by trigger_name separator '; ')"
+        " from information_schema.triggers where trigger_schema=database() and event_object_table='vtl_del_det'");
+    const QString installed = value(triggers);
+    const auto busy = connectAs(clerk3);
+    busy->exec(QStringLiteral("start transaction"));
+    busy->exec(QStringLiteral("select count(*) from vtl_del_det"));
+
+    QElapsedTimer timer;
+    timer.start();
+    auto unchanged = open(receiptStart(), clerk5);
+    EXPECT_LT(timer.elapsed(), 1000 * receipt::triggerLockWaitSeconds);
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join(u'\n').toStdString();
+    EXPECT_EQ(value(triggers), installed);
+
+    // The same trigger under another mode differs; it cannot be replaced while the lines are busy.
+    const QString pinned = value(QStringLiteral("select sql_mode from information_schema.triggers"
+                                                " where trigger_schema=database() and trigger_name='vtl_del_det_before_update'"));
+    const QString statement =
+        value(QStringLiteral("select concat('CREATE OR REPLACE TRIGGER `vtl_del_det_before_update` BEFORE UPDATE ON "
+                             "`vtl_del_det` FOR EACH ROW ', action_statement) from information_schema.triggers"
+                             " where trigger_schema=database() and trigger_name='vtl_del_det_before_update'"));
+    busy->exec(QStringLiteral("commit"));
+    const auto other = connectAs(clerk3);
+    other->exec(QStringLiteral("set session sql_mode=''"));
+    other->execBound(statement.toUtf8());
+    const QString otherMode = value(triggers);
+    busy->exec(QStringLiteral("start transaction"));
+    busy->exec(QStringLiteral("select count(*) from vtl_del_det"));
+    timer.restart();
+    auto refused = open(receiptStart(), clerk5);
+    EXPECT_GE(timer.elapsed(), 1000 * receipt::triggerLockWaitSeconds - 100);
+    ASSERT_EQ(messages.errors().size(), 1);
+    EXPECT_TRUE(messages.errors().first().startsWith(
+        QStringLiteral("The stock trigger vtl_del_det_before_update of the receipt lines must be brought up to date, but "
+                       "other connections kept the receipt lines busy for %1 seconds")
+            .arg(receipt::triggerLockWaitSeconds)))
+        << messages.errors().first().toStdString();
+    EXPECT_EQ(value(triggers), otherMode);
+    EXPECT_EQ(refused->MySQL51.selectValue(QStringLiteral("select @@session.lock_wait_timeout")),
+              value(QStringLiteral("select @@global.lock_wait_timeout")));
+
+    busy->exec(QStringLiteral("commit"));
+    messages.messages.clear();
+    auto replaced = open(receiptStart(), clerk5);
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join(u'\n').toStdString();
+    EXPECT_EQ(value(QStringLiteral("select sql_mode from information_schema.triggers"
+                                   " where trigger_schema=database() and trigger_name='vtl_del_det_before_update'")),
+              pinned);
+    EXPECT_EQ(replaced->MySQL51.selectValue(QStringLiteral("select @@session.sql_mode")),
+              value(QStringLiteral("select @@global.sql_mode")));
 }
 
 TEST_F(StartUp, LanguageOfTheConfiguration)

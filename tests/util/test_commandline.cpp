@@ -31,6 +31,16 @@ TEST(Connectionargs, EmptyPasswordLeavesTheOptionWithoutValue)
     EXPECT_EQ(vtl::option('o', "port", arguments), "3306");
 }
 
+// A database name goes on into printlines as one plain value.
+TEST(Connectionargs, ADatabaseNameIsLettersDigitsAndUnderscores)
+{
+    for (const char *name : {"vtl", "Shop_2024", "_", "a123456789012345678901234567890123456789012345678901234567890123"})
+        EXPECT_TRUE(vtl::isDatabaseName(QString::fromLatin1(name))) << name;
+    for (const char *name : {"", "vtl -i 99", "-q", "vtl\"x", "my-shop", "vtl\t", "\"vtl\"",
+                             "a1234567890123456789012345678901234567890123456789012345678901234"})
+        EXPECT_FALSE(vtl::isDatabaseName(QString::fromLatin1(name))) << name;
+}
+
 struct LineCase { QString built; QString expected; };
 
 class StartLine : public ::testing::TestWithParam<LineCase> {};

@@ -1,0 +1,99 @@
+#include "documents/receipt/stocktriggers.h"
+
+#include "common/db/connection.h"
+#include "common/db/error.h"
+#include "common/db/query.h"
+
+#include <QRegularExpression>
+
+#include <optional>
+#include <stdexcept>
+
+namespace receipt {
+
+namespace {
+
+constexpr unsigned lockWaitTimeout = 1205;
+
+struct TriggerStatement
+{
+    QString name;
+    QString timing;
+    QString event;
+    QString table;
+    QString body;
+};
+
+std::optional<TriggerStatement> triggerStatement(const QString &statement)
+{
+    static const QRegularExpression create(
+        QStringLiteral("^CREATE\\s+OR\\s+REPLACE\\s+TRIGGER\\s+`?(\\w+)`?\\s+(BEFORE|AFTER)\\s+(INSERT|UPDATE|DELETE)"
+                       "\\s+ON\\s+`?(\\w+)`?\\s+FOR\\s+EACH\\s+ROW\\s+(.*)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = create.match(statement);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return TriggerStatement{match.captured(1), match.captured(2).toUpper(), match.captured(3).toUpper(),
+                            match.captured(4), match.captured(5)};
+}
+
+// The database's trigger of that name, compared under the session's current mode.
+bool inPlace(vtl::db::Connection &connection, const TriggerStatement &trigger)
+{
+    vtl::db::Query existing(&connection);
+    existing.setSql(QStringLiteral(
+        "select action_timing, event_manipulation, event_object_table, action_statement, "
+        "sql_mode = @@session.sql_mode as same_mode from information_schema.triggers "
+        "where trigger_schema = database() and trigger_name = :NAME"));
+    existing.setParam(QStringLiteral("NAME"), trigger.name);
+    existing.open();
+    return !existing.isEmpty() && existing.field(QStringLiteral("action_timing")).toString() == trigger.timing &&
+           existing.field(QStringLiteral("event_manipulation")).toString() == trigger.event &&
+           existing.field(QStringLiteral("event_object_table")).toString() == trigger.table &&
+           existing.field(QStringLiteral("action_statement")).toString() == trigger.body &&
+           existing.field(QStringLiteral("same_mode")).toInt() == 1;
+}
+
+void replace(vtl::db::Connection &connection, const QString &statement, const TriggerStatement &trigger)
+{
+    try {
+        connection.execBound(statement.toUtf8());
+    } catch (const vtl::db::Error &e) {
+        if (e.code() != lockWaitTimeout)
+            throw;
+        throw std::runtime_error(
+            QStringLiteral("The stock trigger %1 of the receipt lines must be brought up to date, but other "
+                           "connections kept the receipt lines busy for %2 seconds (%3). Start receipt again "
+                           "when they are done.")
+                .arg(trigger.name)
+                .arg(triggerLockWaitSeconds)
+                .arg(e.message())
+                .toStdString());
+    }
+}
+
+} // namespace
+
+void ensureStockTriggers(vtl::db::Connection &connection, const QStringList &statements)
+{
+    const QVariant mode = connection.selectValue(QStringLiteral("select @@session.sql_mode"));
+    const QVariant lockWait = connection.selectValue(QStringLiteral("select @@session.lock_wait_timeout"));
+    const vtl::db::Params previous{{QStringLiteral("MODE"), mode}, {QStringLiteral("WAIT"), lockWait}};
+    try {
+        connection.exec(QStringLiteral("set session lock_wait_timeout = :WAIT"),
+                        {{QStringLiteral("WAIT"), triggerLockWaitSeconds}});
+        for (const QString &statement : statements) {
+            const std::optional<TriggerStatement> trigger = triggerStatement(statement);
+            if (!trigger)
+                connection.execBound(statement.toUtf8());
+            else if (!inPlace(connection, *trigger))
+                replace(connection, statement, *trigger);
+        }
+    } catch (...) {
+        connection.exec(QStringLiteral("set session sql_mode = :MODE, lock_wait_timeout = :WAIT"), previous);
+        throw;
+    }
+    connection.exec(QStringLiteral("set session sql_mode = :MODE, lock_wait_timeout = :WAIT"), previous);
+}
+
+} // namespace receipt
