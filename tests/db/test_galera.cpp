@@ -1,0 +1,281 @@
+// The suite on a three-node Galera cluster, which scripts/test starts (scripts/galera) and
+// names in VTL_GALERA_PORTS: every client writes to one node, the other two replicate; when
+// the writer stops, the clients go on on a second node.
+#include "common/db/error.h"
+#include "common/db/query.h"
+#include "tests/db/dbtest.h"
+
+#include <QProcess>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <thread>
+
+using namespace dbtest;
+
+namespace {
+
+using vtl::db::ConnectionSettings;
+
+QStringList nodePorts() { return qEnvironmentVariable("VTL_GALERA_PORTS").split(u' ', Qt::SkipEmptyParts); }
+
+// The nodes of the cluster; the database of the tests is made on the first.
+class GaleraTest : public ::testing::Test
+{
+public:
+    static void SetUpTestSuite()
+    {
+        if (nodePorts().size() != 3)
+            return;
+        // The first node stands in for the test server: the database is installed there.
+        qputenv("VTL_DB_PORT", nodePorts().first().toLatin1());
+        database = new vtl::test::TestDatabase(vtl::test::TestDatabase::Content::Schema);
+    }
+    static void TearDownTestSuite()
+    {
+        delete database;
+        database = nullptr;
+    }
+    void SetUp() override
+    {
+        const QString skip = qEnvironmentVariable("VTL_GALERA_SKIP");
+        if (!skip.isEmpty())
+            GTEST_SKIP() << "The Galera cluster could not start on this machine: " << skip.toStdString();
+        if (nodePorts().size() != 3)
+            GTEST_SKIP() << "No Galera cluster was started (scripts/test starts one and sets VTL_GALERA_PORTS).";
+    }
+
+    /// A client connection to node 1, 2 or 3, as a module's: preamble and @user.
+    static std::unique_ptr<Connection> connect(int node)
+    {
+        ConnectionSettings settings = database->settings();
+        settings.port = nodePorts()[node - 1].toInt();
+        auto connection = std::make_unique<Connection>(settings);
+        connection->setAfterConnect([](Connection &c) {
+            vtl::test::programPreamble(c);
+            c.exec(QStringLiteral("set @user := 0"));
+        });
+        connection->open();
+        return connection;
+    }
+    /// A connection whose reads wait until the node has applied what the cluster committed.
+    static std::unique_ptr<Connection> reader(int node)
+    {
+        auto connection = connect(node);
+        connection->exec(QStringLiteral("set session wsrep_sync_wait = 1"));
+        return connection;
+    }
+    static void stopNode(int node)
+    {
+        QProcess stop;
+        stop.setProcessChannelMode(QProcess::MergedChannels);
+        stop.start(QStringLiteral(VTL_SOURCE_DIR "/scripts/galera"), {QStringLiteral("stop"), QString::number(node)});
+        ASSERT_TRUE(stop.waitForFinished(120000));
+        ASSERT_EQ(stop.exitCode(), 0) << stop.readAll().toStdString();
+    }
+
+    static vtl::test::TestDatabase *database;
+};
+
+vtl::test::TestDatabase *GaleraTest::database = nullptr;
+
+QString text(Connection &connection, const QString &sql, const vtl::db::Params &params = {})
+{
+    return vtl::db::valueText(connection.selectValue(sql, params));
+}
+
+// Two types of one series in each family, and a header of each written on two nodes at once
+// under one number.
+struct TwoWriters
+{
+    const char *family;
+    QString mast;
+    int first;
+    int second;
+};
+
+// Two writers during a fail-over: each node's own series lock lets both create the number,
+// and the key of vtl_numbers, which the cluster certifies, lets only one of them commit.
+TEST_F(GaleraTest, TwoWritersNeverCommitOneNumberOfASeries)
+{
+    auto one = connect(2);
+    auto other = connect(3);
+    one->exec(QStringLiteral("insert ignore into vtl_type_protocol (id, name, series) values (90, 'test type', 0)"));
+    const TwoWriters families[] = {{"receipts", QStringLiteral("vtl_del_mast"), 0, 1},
+                                   {"sales", QStringLiteral("vtl_sales_mast"), 0, 1},
+                                   {"proformas", QStringLiteral("vtl_prof_mast"), 2, 3},
+                                   {"protocols", QStringLiteral("vtl_protocol_mast"), 0, 90}};
+    constexpr int rounds = 20;
+    for (const TwoWriters &family : families) {
+        SCOPED_TRACE(family.family);
+        int refused = 0;
+        for (int round = 1; round <= rounds; ++round) {
+            const QString insert = QStringLiteral("insert into %1 (num, typ) values (:N, :T)").arg(family.mast);
+            one->exec(QStringLiteral("start transaction"));
+            other->exec(QStringLiteral("start transaction"));
+            one->exec(insert, {{"N", round}, {"T", family.first}});
+            other->exec(insert, {{"N", round}, {"T", family.second}});
+            one->exec(QStringLiteral("commit"));
+            try {
+                other->exec(QStringLiteral("commit"));
+            } catch (const vtl::db::Error &e) {
+                EXPECT_EQ(e.code(), 1213u) << e.message().toStdString();
+                ++refused;
+            }
+        }
+        EXPECT_EQ(refused, rounds);
+        for (int node : {2, 3}) {
+            auto check = reader(node);
+            EXPECT_EQ(text(*check, QStringLiteral("select count(*) - count(distinct num) from %1").arg(family.mast)), u"0")
+                << "node " << node;
+            EXPECT_EQ(text(*check, QStringLiteral("select count(*) from %1").arg(family.mast)), QString::number(rounds));
+        }
+        one->exec(QStringLiteral("delete from %1").arg(family.mast));
+    }
+    for (int node : {2, 3})
+        connect(node)->exec(QStringLiteral("flush tables"));
+}
+
+// What one clerk did on the cluster.
+struct Clerk
+{
+    int counterparty = 0;
+    int type = 0;
+    /// The quantity of its lines it saw committed, at the last read before each fail-over.
+    double confirmed = 0;
+    double held = 0;
+    qlonglong shown = 0;
+    int node = 1;
+    QStringList failures;
+};
+
+bool connectionLost(const vtl::db::Error &e)
+{
+    // Client errors (lost connection, server gone), shutdown in progress, connection killed,
+    // a node not ready for queries yet.
+    return (e.code() >= 2000 && e.code() < 3000) || e.code() == 1053 || e.code() == 1927 || e.code() == 1047;
+}
+
+// The writer went away (or the second node was not ready yet): the clerk goes on on the
+// second node and looks at what its document holds before typing the next line.
+bool failOver(Clerk &clerk, std::unique_ptr<Connection> &connection, const QString &mine)
+{
+    for (int attempt = 0; attempt < 150; ++attempt) {
+        try {
+            connection = GaleraTest::reader(2);
+            clerk.node = 2;
+            clerk.held = connection->selectValue(mine, {{"CP", clerk.counterparty}}).toDouble();
+            if (clerk.held > 0)
+                clerk.shown = connection->selectValue(QStringLiteral("select max(num) from vtl_sales_mast where id_cp = :CP"),
+                                                      {{"CP", clerk.counterparty}})
+                                  .toLongLong();
+            if (clerk.held < clerk.confirmed)
+                clerk.failures.append(QStringLiteral("lines committed on the writer are missing: %1 of %2")
+                                          .arg(clerk.held)
+                                          .arg(clerk.confirmed));
+            return clerk.failures.isEmpty();
+        } catch (const vtl::db::Error &e) {
+            if (!connectionLost(e)) {
+                clerk.failures.append(e.message());
+                return false;
+            }
+            QThread::msleep(200);
+        }
+    }
+    clerk.failures.append(QStringLiteral("could not reach the second node"));
+    return false;
+}
+
+TEST_F(GaleraTest, ClientsFailOverToASecondNodeAndNothingCommittedIsLost)
+{
+    constexpr int clerks = 8;
+    constexpr int linesEach = 30;
+    auto setup = connect(1);
+    setup->exec(QStringLiteral("insert into vtl_items (name) values ('replicated')"));
+    const qlonglong item = qlonglong(setup->lastInsertId());
+    for (int quantity : {100, 80, 60, 40})
+        setup->exec(QStringLiteral("call vtl_del_new(:I, :Q, 2, 0, 2, 50, 3, '0000-00-00', '', '', 20, 0, curdate(),"
+                                   " '0000-00-00', 0, 0, @result)"),
+                    {{"I", item}, {"Q", quantity}});
+    std::vector<Clerk> work(clerks);
+    for (int i = 0; i < clerks; ++i) {
+        setup->exec(QStringLiteral("insert into vtl_cp (name) values ('customer')"));
+        work[size_t(i)].counterparty = int(setup->lastInsertId());
+        work[size_t(i)].type = i % 2;
+    }
+    const qlonglong proposed =
+        1 + setup->selectValue(QStringLiteral("select ifnull(max(num), 0) from vtl_sales_mast where typ in (0, 1)")).toLongLong();
+    const QString mine = QStringLiteral("select ifnull(sum(d.quantity), 0) from vtl_sales_det d join vtl_sales_mast m"
+                                        " on m.num = d.num and m.typ = d.typ where m.id_cp = :CP");
+
+    std::atomic<int> stored = 0;
+    std::vector<std::thread> threads;
+    for (Clerk &clerk : work) {
+        threads.emplace_back([&, clerk = &clerk] {
+            std::unique_ptr<Connection> connection;
+            clerk->shown = proposed;
+            try {
+                connection = connect(1);
+            } catch (const std::exception &e) {
+                clerk->failures.append(QString::fromUtf8(e.what()));
+                return;
+            }
+            while (clerk->held < linesEach && clerk->failures.isEmpty()) {
+                try {
+                    connection->exec(QStringLiteral("call vtl_sales(:I, 1, 3, 0, 20, :T, :CP, :N, @result)"),
+                                     {{"I", item}, {"T", clerk->type}, {"CP", clerk->counterparty}, {"N", clerk->shown}});
+                    clerk->shown = connection->selectValue(QStringLiteral("select @result as nomer")).toLongLong();
+                    clerk->held = connection->selectValue(mine, {{"CP", clerk->counterparty}}).toDouble();
+                    clerk->confirmed = clerk->held;
+                    ++stored;
+                    QThread::msleep(20);
+                } catch (const vtl::db::Error &e) {
+                    if (!connectionLost(e)) {
+                        clerk->failures.append(e.message());
+                        break;
+                    }
+                    if (!failOver(*clerk, connection, mine))
+                        break;
+                }
+            }
+        });
+    }
+    // Midway the writer stops.
+    while (stored < clerks * linesEach / 3)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    stopNode(1);
+    for (std::thread &thread : threads)
+        thread.join();
+    ASSERT_GT(stored.load(), 0);
+
+    for (const Clerk &clerk : work) {
+        EXPECT_TRUE(clerk.failures.isEmpty()) << clerk.failures.join(u'\n').toStdString();
+        EXPECT_EQ(clerk.node, 2) << "counterparty " << clerk.counterparty << " never failed over";
+    }
+    std::map<int, QString> snapshots;
+    for (int node : {2, 3}) {
+        SCOPED_TRACE(QStringLiteral("node %1").arg(node).toStdString());
+        auto check = reader(node);
+        for (const Clerk &clerk : work) {
+            EXPECT_EQ(text(*check, QStringLiteral("select concat(count(distinct m.num), ' ', sum(d.quantity))"
+                                                  " from vtl_sales_mast m join vtl_sales_det d on d.num = m.num"
+                                                  " and d.typ = m.typ where m.id_cp = :CP"),
+                           {{"CP", clerk.counterparty}}),
+                      QStringLiteral("1 %1.000").arg(linesEach))
+                << "counterparty " << clerk.counterparty;
+        }
+        EXPECT_EQ(text(*check, QStringLiteral("select count(*) - count(distinct num) from vtl_sales_mast where typ in (0, 1)")),
+                  u"0");
+        EXPECT_EQ(text(*check, QStringLiteral("select sum(quantity_rem) from vtl_del_det where id = :I"), {{"I", item}}),
+                  QStringLiteral("%1.000").arg(280 - clerks * linesEach));
+        EXPECT_EQ(inconsistencies(*check), QStringList());
+        snapshots[node] = text(*check, QStringLiteral(
+            "select concat((select group_concat(num, '/', typ, ' ', id_cp, ' ', total order by num, typ) from vtl_sales_mast),"
+            " ' | ', (select group_concat(pkey, ' ', quantity_rem order by pkey) from vtl_del_det))"));
+    }
+    EXPECT_EQ(snapshots[2], snapshots[3]);
+}
+
+} // namespace
