@@ -47,6 +47,24 @@ BEGIN
   END IF;
 END//
 
+-- A correction names the line it corrects by key (p_line_key; p_line_num its document's number,
+-- NULL when there is no such line): the line must exist and belong to a document carrying the
+-- corrected document's number p_doc_num, of whatever type. p_line and p_document name them in
+-- the message ('Receipt line', 'receipt').
+CREATE OR REPLACE PROCEDURE vtl_check_corrected_line(IN p_line VARCHAR(20), IN p_document VARCHAR(20),
+                                                     IN p_line_key BIGINT, IN p_line_num BIGINT, IN p_doc_num BIGINT)
+NO SQL
+BEGIN
+  DECLARE v_message VARCHAR(200);
+  IF p_line_num IS NULL THEN
+    SET v_message = CONCAT(p_line, ' ', IFNULL(p_line_key, 'NULL'), ' does not exist.');
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_message;
+  ELSEIF NOT (p_line_num <=> p_doc_num) THEN
+    SET v_message = CONCAT(p_line, ' ', p_line_key, ' is not a line of ', p_document, ' ', IFNULL(p_doc_num, 'NULL'), '.');
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_message;
+  END IF;
+END//
+
 -- Takes p_quantity (negative: gives it back) off the remaining stock of a batch. A batch may
 -- not fall below zero by taking when the item may not be sold beyond its stock.
 CREATE OR REPLACE PROCEDURE vtl_stock_take(IN p_item INT, IN p_batch BIGINT, IN p_quantity DECIMAL(12,3))

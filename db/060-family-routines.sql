@@ -124,7 +124,6 @@ BEGIN
       DECLARE v_line_quantity, v_other, v_open DECIMAL(12,3);
       DECLARE v_price DECIMAL(16,4);
       DECLARE v_disc_per DECIMAL(15,3);
-      DECLARE v_message VARCHAR(200);
       DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
       DECLARE EXIT HANDLER FOR SQLEXCEPTION
       BEGIN
@@ -147,16 +146,7 @@ BEGIN
       SELECT quantity, id, price, disc_per, vat_per, key_del, num
         INTO v_line_quantity, v_item, v_price, v_disc_per, v_vat_per, v_batch, v_line_num
         FROM vtl_sales_det WHERE pkey = p_line_key FOR UPDATE;
-      IF v_line_quantity IS NULL THEN
-        SET v_message = CONCAT('Document line ', IFNULL(p_line_key, 'NULL'), ' does not exist.');
-        SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_message;
-      END IF;
-      -- The corrected line belongs to a document carrying the corrected number (of any type:
-      -- the series keeps the correction's own type off that number).
-      IF NOT (v_line_num <=> p_doc_num) THEN
-        SET v_message = CONCAT('Document line ', p_line_key, ' is not a line of document ', IFNULL(p_doc_num, 'NULL'), '.');
-        SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_message;
-      END IF;
+      CALL vtl_check_corrected_line('Document line', 'document', p_line_key, v_line_num, p_doc_num);
       IF v_header THEN
         SELECT pkey INTO v_cor_key FROM vtl_sales_det
          WHERE pkey = p_cor_key AND num_c = p_line_key AND num = p_num AND typ = p_typ FOR UPDATE;

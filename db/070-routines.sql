@@ -151,7 +151,6 @@ BEGIN
       DECLARE v_vat_per DECIMAL(5,2);
       DECLARE v_exp_date DATE;
       DECLARE v_serial, v_p_n VARCHAR(100);
-      DECLARE v_message VARCHAR(200);
       DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
       DECLARE EXIT HANDLER FOR SQLEXCEPTION
       BEGIN
@@ -176,16 +175,7 @@ BEGIN
         INTO v_line_quantity, v_line_rem, v_item, v_price_pur, v_disc_per, v_price_dis, v_oc_per,
              v_price_sal, v_vat_per, v_exp_date, v_serial, v_p_n, v_line_num
         FROM vtl_del_det WHERE pkey = p_line_key FOR UPDATE;
-      IF v_line_quantity IS NULL THEN
-        SET v_message = CONCAT('Receipt line ', IFNULL(p_line_key, 'NULL'), ' does not exist.');
-        SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_message;
-      END IF;
-      -- The corrected line belongs to a receipt carrying the corrected number (of any type: the
-      -- series keeps the correction's own type off that number).
-      IF NOT (v_line_num <=> p_doc_num) THEN
-        SET v_message = CONCAT('Receipt line ', p_line_key, ' is not a line of receipt ', IFNULL(p_doc_num, 'NULL'), '.');
-        SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_message;
-      END IF;
+      CALL vtl_check_corrected_line('Receipt line', 'receipt', p_line_key, v_line_num, p_doc_num);
       IF v_header THEN
         SELECT pkey, quantity, vtl_line_value(quantity, price_pur, disc_per, vat_per)
           INTO v_cor_key, v_cor_quantity, v_cor_value FROM vtl_del_det

@@ -1,6 +1,7 @@
 // vtl_sales on an item with 100,000 used-up batches against an item with one batch (the
-// FIFO pick must go through an index), and 10,000 lines through vtl_sales against 10,000
-// plain inserts into vtl_sales_det, measured side by side in one run.
+// FIFO pick must go through an index), 10,000 lines through vtl_sales against 10,000 plain
+// inserts into vtl_sales_det, measured side by side in one run, and the lines per second of
+// eight clients selling one item at once.
 #include "common/db/connection.h"
 #include "tests/support/testdatabase.h"
 
@@ -8,6 +9,10 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 using namespace vtl::db;
@@ -18,6 +23,8 @@ constexpr int usedUpBatches = 100000;
 constexpr int pickCalls = 500;
 constexpr int lineCount = 10000;
 constexpr int rounds = 5;
+constexpr int concurrentClients = 8;
+constexpr int concurrentLines = 300;
 
 void print(const char *name, double value, const char *unit) { std::printf("bench %s %.3f %s\n", name, value, unit); }
 
@@ -139,6 +146,45 @@ int main(int argc, char **argv)
         print("sales_lines_per_second", lineCount / best(routineMs) * 1000, "lines/s");
         print("sales_inserts_per_second", lineCount / best(insertMs) * 1000, "lines/s");
         print("sales_routine_vs_insert", best(routineMs) / best(insertMs), "x");
+
+        // Eight clerks at once, each on its own connection into its own document, all selling
+        // one item: every line locks the item's open batch, so they queue for it.
+        const int shared = newItem(c);
+        receive(c, shared, 1e7);
+        std::vector<std::unique_ptr<Connection>> clients;
+        std::vector<Seller> clerks;
+        clients.reserve(concurrentClients);
+        clerks.reserve(concurrentClients);
+        for (int i = 0; i < concurrentClients; ++i) {
+            clients.push_back(database.connect());
+            clients.back()->exec(QStringLiteral("set @user := 0"));
+            clerks.push_back(Seller{*clients.back(), shared, newCounterparty(c), proposal});
+            clerks.back().sell();
+        }
+        std::vector<double> concurrentMs;
+        for (int round = 0; round < rounds; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            std::vector<std::thread> threads;
+            std::vector<std::string> failures(clerks.size());
+            for (size_t i = 0; i < clerks.size(); ++i)
+                threads.emplace_back([&clerk = clerks[i], &failure = failures[i]] {
+                    try {
+                        for (int line = 0; line < concurrentLines; ++line)
+                            clerk.sell();
+                    } catch (const std::exception &e) {
+                        failure = e.what();
+                    }
+                });
+            for (std::thread &thread : threads)
+                thread.join();
+            concurrentMs.push_back(timer.nsecsElapsed() / 1e6);
+            for (const std::string &failure : failures)
+                if (!failure.empty())
+                    throw std::runtime_error(failure);
+        }
+        print("sales_concurrent_lines_per_second", concurrentClients * concurrentLines / best(concurrentMs) * 1000,
+              "lines/s");
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_database: %s\n", e.what());
         return 1;

@@ -14,6 +14,7 @@ namespace receipt {
 namespace {
 
 constexpr unsigned lockWaitTimeout = 1205;
+constexpr unsigned noSuchTrigger = 1360;
 
 struct TriggerStatement
 {
@@ -24,11 +25,13 @@ struct TriggerStatement
     QString body;
 };
 
+// The script's "CREATE OR REPLACE TRIGGER ..." as well as the server's own text of a trigger,
+// "CREATE DEFINER=... TRIGGER ...".
 std::optional<TriggerStatement> triggerStatement(const QString &statement)
 {
     static const QRegularExpression create(
-        QStringLiteral("^CREATE\\s+OR\\s+REPLACE\\s+TRIGGER\\s+`?(\\w+)`?\\s+(BEFORE|AFTER)\\s+(INSERT|UPDATE|DELETE)"
-                       "\\s+ON\\s+`?(\\w+)`?\\s+FOR\\s+EACH\\s+ROW\\s+(.*)$"),
+        QStringLiteral("^CREATE\\s+(?:OR\\s+REPLACE\\s+)?(?:DEFINER\\s*=\\s*\\S+\\s+)?TRIGGER\\s+`?(\\w+)`?\\s+"
+                       "(BEFORE|AFTER)\\s+(INSERT|UPDATE|DELETE)\\s+ON\\s+`?(\\w+)`?\\s+FOR\\s+EACH\\s+ROW\\s+(.*)$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = create.match(statement);
     if (!match.hasMatch())
@@ -37,21 +40,28 @@ std::optional<TriggerStatement> triggerStatement(const QString &statement)
                             match.captured(4), match.captured(5)};
 }
 
-// The database's trigger of that name, compared under the session's current mode.
+// The database's trigger of that name has the statement's timing, event, table and body and
+// the session's current mode. SHOW CREATE TRIGGER reads the trigger's own definition, with no
+// temporary table as information_schema needs.
 bool inPlace(vtl::db::Connection &connection, const TriggerStatement &trigger)
 {
     vtl::db::Query existing(&connection);
-    existing.setSql(QStringLiteral(
-        "select action_timing, event_manipulation, event_object_table, action_statement, "
-        "sql_mode = @@session.sql_mode as same_mode from information_schema.triggers "
-        "where trigger_schema = database() and trigger_name = :NAME"));
-    existing.setParam(QStringLiteral("NAME"), trigger.name);
-    existing.open();
-    return !existing.isEmpty() && existing.field(QStringLiteral("action_timing")).toString() == trigger.timing &&
-           existing.field(QStringLiteral("event_manipulation")).toString() == trigger.event &&
-           existing.field(QStringLiteral("event_object_table")).toString() == trigger.table &&
-           existing.field(QStringLiteral("action_statement")).toString() == trigger.body &&
-           existing.field(QStringLiteral("same_mode")).toInt() == 1;
+    existing.setSql(QStringLiteral("show create trigger `%1`").arg(trigger.name));
+    try {
+        existing.open();
+    } catch (const vtl::db::Error &e) {
+        if (e.code() == noSuchTrigger)
+            return false;
+        throw;
+    }
+    if (existing.isEmpty())
+        return false;
+    const std::optional<TriggerStatement> stored =
+        triggerStatement(existing.field(QStringLiteral("SQL Original Statement")).toString());
+    const QString mode = connection.selectValue(QStringLiteral("select @@session.sql_mode")).toString();
+    return stored && stored->name == trigger.name && stored->timing == trigger.timing &&
+           stored->event == trigger.event && stored->table == trigger.table && stored->body == trigger.body &&
+           existing.field(QStringLiteral("sql_mode")).toString() == mode;
 }
 
 void replace(vtl::db::Connection &connection, const QString &statement, const TriggerStatement &trigger)

@@ -6,8 +6,8 @@
 
 namespace receipt {
 
-/// The warehouse receipt window. Every line is a stock batch; the module recreates the
-/// stock triggers of receipt lines at every start.
+/// The warehouse receipt window. Every line is a stock batch; the module ensures the stock
+/// triggers of receipt lines at every start (ensureStockTriggers).
 class TMainForm : public document::TMainForm
 {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "common/db/query.h"
 #include "tests/db/dbtest.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 
@@ -148,6 +149,7 @@ struct Clerk
     double held = 0;
     qlonglong shown = 0;
     int node = 1;
+    int linesOnSecond = 0;
     QStringList failures;
 };
 
@@ -191,11 +193,14 @@ bool failOver(Clerk &clerk, std::unique_ptr<Connection> &connection, const QStri
 TEST_F(GaleraTest, ClientsFailOverToASecondNodeAndNothingCommittedIsLost)
 {
     constexpr int clerks = 8;
-    constexpr int linesEach = 30;
+    constexpr int stock = 100000;
+    // Each clerk stores a line every 20 ms until it has stored this many on the second node.
+    constexpr int linesAfterFailOver = 5;
+    constexpr int linesBeforeTheStop = 10 * clerks;
     auto setup = connect(1);
     setup->exec(QStringLiteral("insert into vtl_items (name) values ('replicated')"));
     const qlonglong item = qlonglong(setup->lastInsertId());
-    for (int quantity : {100, 80, 60, 40})
+    for (int quantity : {stock / 2, stock / 4, stock / 4})
         setup->exec(QStringLiteral("call vtl_del_new(:I, :Q, 2, 0, 2, 50, 3, '0000-00-00', '', '', 20, 0, curdate(),"
                                    " '0000-00-00', 0, 0, @result)"),
                     {{"I", item}, {"Q", quantity}});
@@ -222,7 +227,13 @@ TEST_F(GaleraTest, ClientsFailOverToASecondNodeAndNothingCommittedIsLost)
                 clerk->failures.append(QString::fromUtf8(e.what()));
                 return;
             }
-            while (clerk->held < linesEach && clerk->failures.isEmpty()) {
+            QElapsedTimer working;
+            working.start();
+            while (clerk->linesOnSecond < linesAfterFailOver && clerk->failures.isEmpty()) {
+                if (working.elapsed() > 120000) {
+                    clerk->failures.append(QStringLiteral("the writer did not go away within two minutes"));
+                    break;
+                }
                 try {
                     connection->exec(QStringLiteral("call vtl_sales(:I, 1, 3, 0, 20, :T, :CP, :N, @result)"),
                                      {{"I", item}, {"T", clerk->type}, {"CP", clerk->counterparty}, {"N", clerk->shown}});
@@ -230,6 +241,8 @@ TEST_F(GaleraTest, ClientsFailOverToASecondNodeAndNothingCommittedIsLost)
                     clerk->held = connection->selectValue(mine, {{"CP", clerk->counterparty}}).toDouble();
                     clerk->confirmed = clerk->held;
                     ++stored;
+                    if (clerk->node == 2)
+                        ++clerk->linesOnSecond;
                     QThread::msleep(20);
                 } catch (const vtl::db::Error &e) {
                     if (!connectionLost(e)) {
@@ -243,16 +256,20 @@ TEST_F(GaleraTest, ClientsFailOverToASecondNodeAndNothingCommittedIsLost)
         });
     }
     // Midway the writer stops.
-    while (stored < clerks * linesEach / 3)
+    QElapsedTimer waiting;
+    waiting.start();
+    while (stored < linesBeforeTheStop && waiting.elapsed() < 60000)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     stopNode(1);
     for (std::thread &thread : threads)
         thread.join();
     ASSERT_GT(stored.load(), 0);
 
+    double sold = 0;
     for (const Clerk &clerk : work) {
         EXPECT_TRUE(clerk.failures.isEmpty()) << clerk.failures.join(u'\n').toStdString();
         EXPECT_EQ(clerk.node, 2) << "counterparty " << clerk.counterparty << " never failed over";
+        sold += clerk.held;
     }
     std::map<int, QString> snapshots;
     for (int node : {2, 3}) {
@@ -263,13 +280,13 @@ TEST_F(GaleraTest, ClientsFailOverToASecondNodeAndNothingCommittedIsLost)
                                                   " from vtl_sales_mast m join vtl_sales_det d on d.num = m.num"
                                                   " and d.typ = m.typ where m.id_cp = :CP"),
                            {{"CP", clerk.counterparty}}),
-                      QStringLiteral("1 %1.000").arg(linesEach))
+                      QStringLiteral("1 %1.000").arg(clerk.held))
                 << "counterparty " << clerk.counterparty;
         }
         EXPECT_EQ(text(*check, QStringLiteral("select count(*) - count(distinct num) from vtl_sales_mast where typ in (0, 1)")),
                   u"0");
         EXPECT_EQ(text(*check, QStringLiteral("select sum(quantity_rem) from vtl_del_det where id = :I"), {{"I", item}}),
-                  QStringLiteral("%1.000").arg(280 - clerks * linesEach));
+                  QStringLiteral("%1.000").arg(stock - sold));
         EXPECT_EQ(inconsistencies(*check), QStringList());
         snapshots[node] = text(*check, QStringLiteral(
             "select concat((select group_concat(num, '/', typ, ' ', id_cp, ' ', total order by num, typ) from vtl_sales_mast),"
