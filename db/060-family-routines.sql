@@ -21,6 +21,15 @@ BEGIN
   END IF;
 END//
 
+CREATE OR REPLACE FUNCTION vtl_sales_num_taken(p_series INT, p_num BIGINT)
+RETURNS BOOL READS SQL DATA
+RETURN vtl_num_taken('vtl_sales_mast', p_series, p_num)//
+
+-- One more than the highest number of the series, 1 for an empty series.
+CREATE OR REPLACE FUNCTION vtl_sales_next_num(p_series INT)
+RETURNS BIGINT READS SQL DATA
+RETURN vtl_next_num('vtl_sales_mast', p_series)//
+
 -- The VAT rate keeps its decimals (vtl_check_vat_rate refuses more than the column holds).
 CREATE OR REPLACE PROCEDURE vtl_sales(IN p_item INT, IN p_quantity DECIMAL(10,3), IN p_price DECIMAL(10,3),
                                       IN p_disc_per DECIMAL(10,3), IN p_vat_per DECIMAL(20,10), IN p_typ INT,
@@ -65,9 +74,9 @@ BEGIN
         SELECT COUNT(*), MAX(id_cp) INTO v_rows, v_cp FROM vtl_sales_mast
          WHERE num = p_num AND typ = p_typ FOR UPDATE;
         SET v_header = v_rows = 1 AND v_cp = IFNULL(p_cp, 0);
-        SELECT vtl_num_taken('vtl_sales_mast', v_series, p_num) INTO v_taken;
+        SELECT vtl_sales_num_taken(v_series, p_num) INTO v_taken;
         IF NOT v_header AND (IFNULL(p_num, 0) < 1 OR v_taken) THEN
-          SELECT vtl_next_num('vtl_sales_mast', v_series) INTO v_num;
+          SELECT vtl_sales_next_num(v_series) INTO v_num;
         END IF;
       END IF;
 
@@ -162,7 +171,7 @@ BEGIN
         IF v_open > 0 THEN
           SET v_quantity = GREATEST(v_quantity, -v_open);
           IF NOT v_header THEN
-            SELECT vtl_next_num('vtl_sales_mast', v_series) INTO v_num;
+            SELECT vtl_sales_next_num(v_series) INTO v_num;
             INSERT INTO vtl_sales_mast (num, typ, id_cp, dat, dat_cash, type_pay, usr, num_c)
             VALUES (v_num, p_typ, IFNULL(p_cp, 0), CURDATE(), CURDATE(), 0, IFNULL(@user, 0), p_doc_num);
           END IF;

@@ -14,6 +14,10 @@ BEGIN
   END IF;
 END//
 
+CREATE OR REPLACE FUNCTION vtl_del_next_num(p_series INT)
+RETURNS BIGINT READS SQL DATA
+RETURN vtl_next_num('vtl_del_mast', p_series)//
+
 CREATE OR REPLACE PROCEDURE vtl_protocol_lock_series(IN p_typ INT, OUT p_series INT)
 MODIFIES SQL DATA
 BEGIN
@@ -24,6 +28,14 @@ BEGIN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Unknown document type.';
   END IF;
 END//
+
+CREATE OR REPLACE FUNCTION vtl_protocol_num_taken(p_series INT, p_num BIGINT)
+RETURNS BOOL READS SQL DATA
+RETURN vtl_num_taken('vtl_protocol_mast', p_series, p_num)//
+
+CREATE OR REPLACE FUNCTION vtl_protocol_next_num(p_series INT)
+RETURNS BIGINT READS SQL DATA
+RETURN vtl_next_num('vtl_protocol_mast', p_series)//
 
 -- One receipt line; the receipt triggers fill in the VAT amount, the stock and the header.
 CREATE OR REPLACE PROCEDURE vtl_del_line(IN p_num BIGINT, IN p_typ INT, IN p_item INT, IN p_quantity DECIMAL(10,3),
@@ -69,7 +81,7 @@ BEGIN
       CALL vtl_tx_begin(v_own);
 
       CALL vtl_del_lock_series(p_typ, v_series);
-      SELECT vtl_next_num('vtl_del_mast', v_series) INTO v_num;
+      SELECT vtl_del_next_num(v_series) INTO v_num;
       INSERT INTO vtl_del_mast (num, typ, id_cp, dat, dat_cash, type_pay, usr, dat_i, num_i)
       VALUES (v_num, p_typ, IFNULL(p_cp, 0), IFNULL(p_dat, CURDATE()), IFNULL(p_dat, CURDATE()), 0,
               IFNULL(@user, 0), IFNULL(p_dat_i, '0000-00-00'), IFNULL(p_num_i, 0));
@@ -198,7 +210,7 @@ BEGIN
         END IF;
         SET v_quantity = GREATEST(v_quantity, -v_open);
         IF NOT v_header THEN
-          SELECT vtl_next_num('vtl_del_mast', v_series) INTO v_num;
+          SELECT vtl_del_next_num(v_series) INTO v_num;
           INSERT INTO vtl_del_mast (num, typ, id_cp, dat, dat_cash, type_pay, usr, num_c)
           VALUES (v_num, p_typ, IFNULL(p_cp, 0), CURDATE(), CURDATE(), 0, IFNULL(@user, 0), p_doc_num);
         END IF;
@@ -258,9 +270,9 @@ BEGIN
          WHERE num = p_num AND typ = p_typ;
       ELSE
         CALL vtl_protocol_lock_series(p_typ, v_series);
-        SELECT vtl_num_taken('vtl_protocol_mast', v_series, p_num) INTO v_taken;
+        SELECT vtl_protocol_num_taken(v_series, p_num) INTO v_taken;
         IF IFNULL(p_num, 0) < 1 OR v_taken THEN
-          SELECT vtl_next_num('vtl_protocol_mast', v_series) INTO v_num;
+          SELECT vtl_protocol_next_num(v_series) INTO v_num;
         END IF;
         INSERT INTO vtl_protocol_mast (num, typ, id_cp, dat, dat_cash, type_pay, usr,
                                        column1, column2, column3, column4)

@@ -76,7 +76,7 @@ CALL vtl_del_old(4, 120, 1.20, 0, 1.20, 50, 1.80, CURDATE() + INTERVAL 200 DAY, 
 UPDATE vtl_del_mast SET dat_cash = dat + INTERVAL 30 DAY, type_pay = 1, tim = '09:40:00' WHERE num = @r2 AND typ = 0;
 
 -- Invoice 1: Sofia Fresh Market.
-CALL vtl_sales(1, 120, 0.90, 0, 20, 0, 1, vtl_next_num('vtl_sales_mast', 0), @i1);
+CALL vtl_sales(1, 120, 0.90, 0, 20, 0, 1, vtl_sales_next_num(0), @i1);
 CALL vtl_sales(2, 96, 0.55, 0, 20, 0, 1, @i1, @i1);
 CALL vtl_sales(3, 48, 1.60, 0, 20, 0, 1, @i1, @i1);
 UPDATE vtl_sales_mast SET dat = CURDATE() - INTERVAL 50 DAY, dat_cash = dat, tim = '11:05:00' WHERE num = @i1 AND typ = 0;
@@ -90,7 +90,7 @@ UPDATE vtl_del_mast SET dat_cash = dat + INTERVAL 10 DAY, tim = '08:55:00' WHERE
 
 -- Invoice 2: the restaurant, with its 5% discount and a delivery.
 SET @user := 2;
-CALL vtl_sales(5, 12, 10.90, 5, 20, 0, 2, vtl_next_num('vtl_sales_mast', 0), @i2);
+CALL vtl_sales(5, 12, 10.90, 5, 20, 0, 2, vtl_sales_next_num(0), @i2);
 CALL vtl_sales(7, 10, 6.40, 5, 20, 0, 2, @i2, @i2);
 CALL vtl_sales(14, 1, 15.00, 0, 20, 0, 2, @i2, @i2);
 UPDATE vtl_sales_mast SET dat = CURDATE() - INTERVAL 38 DAY, dat_cash = dat + INTERVAL 14 DAY, type_pay = 1,
@@ -106,7 +106,7 @@ UPDATE vtl_del_mast SET dat_cash = dat + INTERVAL 20 DAY, type_pay = 1 WHERE num
 
 -- Invoice correction: the restaurant sent 2 kg of cheese back.
 SET @line := (SELECT pkey FROM vtl_sales_det WHERE num = @i2 AND typ = 0 AND id = 5 ORDER BY pkey LIMIT 1);
-CALL vtl_salesfix(0, @line, @i2, -2, 1, vtl_next_num('vtl_sales_mast', 0), 2, @c1);
+CALL vtl_salesfix(0, @line, @i2, -2, 1, vtl_sales_next_num(0), 2, @c1);
 UPDATE vtl_sales_mast SET dat = CURDATE() - INTERVAL 33 DAY, dat_cash = dat, remark = 'Returned: 2 kg cheese'
  WHERE num = @c1 AND typ = 1;
 
@@ -117,7 +117,7 @@ CALL vtl_del_old(12, 20, 9.80, 0, 9.80, 45, 14.21, '0000-00-00', '', '', 20, 0, 
 CALL vtl_del_old(13, 72, 1.40, 0, 1.40, 60, 2.24, '0000-00-00', '', '', 20, 0, @r5, @done);
 
 -- Invoice 3: the hotel, on 30 days' credit and not paid yet.
-CALL vtl_sales(1, 200, 0.88, 3, 20, 0, 4, vtl_next_num('vtl_sales_mast', 0), @i3);
+CALL vtl_sales(1, 200, 0.88, 3, 20, 0, 4, vtl_sales_next_num(0), @i3);
 CALL vtl_sales(3, 120, 1.55, 3, 20, 0, 4, @i3, @i3);
 CALL vtl_sales(4, 60, 1.80, 3, 20, 0, 4, @i3, @i3);
 CALL vtl_sales(14, 1, 15.00, 0, 20, 0, 4, @i3, @i3);
@@ -126,25 +126,25 @@ UPDATE vtl_sales_mast SET dat = CURDATE() - INTERVAL 30 DAY, dat_cash = dat + IN
 
 -- Receipt correction: 20 yoghurts went back to Pirin.
 SET @batch := (SELECT pkey FROM vtl_del_det WHERE num = @r3 AND typ = 0 AND id = 6);
-CALL vtl_del_cor(0, @batch, @r3, -20, 1, vtl_next_num('vtl_del_mast', 0), 7, @rc1);
+CALL vtl_del_cor(0, @batch, @r3, -20, 1, vtl_del_next_num(0), 7, @rc1);
 UPDATE vtl_del_mast SET dat = CURDATE() - INTERVAL 25 DAY, dat_cash = dat, remark = 'Damaged packaging'
  WHERE num = @rc1 AND typ = 1;
 
 -- Invoice 4: Green Corner pays by card.
 SET @user := 2;
-CALL vtl_sales(8, 30, 3.20, 0, 20, 0, 3, vtl_next_num('vtl_sales_mast', 0), @i4);
+CALL vtl_sales(8, 30, 3.20, 0, 20, 0, 3, vtl_sales_next_num(0), @i4);
 CALL vtl_sales(9, 20, 2.90, 0, 20, 0, 3, @i4, @i4);
 CALL vtl_sales(10, 40, 1.75, 0, 20, 0, 3, @i4, @i4);
 UPDATE vtl_sales_mast SET dat = CURDATE() - INTERVAL 20 DAY, dat_cash = dat, type_pay = 2, tim = '12:30:00'
  WHERE num = @i4 AND typ = 0;
 
 -- Sales receipt 1.
-CALL vtl_sales(2, 48, 0.55, 0, 20, 4, 3, vtl_next_num('vtl_sales_mast', 4), @s1);
+CALL vtl_sales(2, 48, 0.55, 0, 20, 4, 3, vtl_sales_next_num(4), @s1);
 UPDATE vtl_sales_mast SET dat = CURDATE() - INTERVAL 15 DAY, dat_cash = dat WHERE num = @s1 AND typ = 4;
 
 -- Wastage: expired yoghurt.
 SET @user := 1;
-CALL vtl_sales(6, 5, 0, 0, 0, 6, 0, vtl_next_num('vtl_sales_mast', 6), @w1);
+CALL vtl_sales(6, 5, 0, 0, 0, 6, 0, vtl_sales_next_num(6), @w1);
 UPDATE vtl_sales_mast SET dat = CURDATE() - INTERVAL 12 DAY, dat_cash = dat, remark = 'Expired'
  WHERE num = @w1 AND typ = 6;
 
@@ -153,31 +153,31 @@ CALL vtl_del_new(5, 30, 8.10, 0, 8.10, 40, 11.34, CURDATE() + INTERVAL 35 DAY, '
                  CURDATE() - INTERVAL 10 DAY, CURDATE() - INTERVAL 10 DAY, 5590, 7, @r6);
 
 -- Invoice 5: the cheese comes from both batches.
-CALL vtl_sales(5, 45, 11.20, 0, 20, 0, 1, vtl_next_num('vtl_sales_mast', 0), @i5);
+CALL vtl_sales(5, 45, 11.20, 0, 20, 0, 1, vtl_sales_next_num(0), @i5);
 CALL vtl_sales(6, 100, 0.95, 0, 20, 0, 1, @i5, @i5);
 UPDATE vtl_sales_mast SET dat = CURDATE() - INTERVAL 8 DAY, dat_cash = dat + INTERVAL 10 DAY, type_pay = 1
  WHERE num = @i5 AND typ = 0;
 
 -- A proforma invoice for the hotel: a display cabinet fitted, with goods.
-CALL vtl_prof(15, 3, 60.00, 0, 20, 2, 4, vtl_next_num('vtl_prof_mast', 2), @p1);
+CALL vtl_prof(15, 3, 60.00, 0, 20, 2, 4, vtl_prof_next_num(2), @p1);
 CALL vtl_prof(7, 20, 6.40, 3, 20, 2, 4, @p1, @p1);
 UPDATE vtl_prof_mast SET dat = CURDATE() - INTERVAL 5 DAY, dat_cash = dat + INTERVAL 7 DAY, type_pay = 1
  WHERE num = @p1 AND typ = 2;
 
 -- A protocol of the installation work at the hotel.
 CALL vtl_protocol('Work', 'Place', 'Hours', 'Note', 'Refrigerated display cabinet fitted', 'Kitchen', '3', '',
-                  180, 0, 4, vtl_next_num('vtl_protocol_mast', 0), @pr1);
+                  180, 0, 4, vtl_protocol_next_num(0), @pr1);
 CALL vtl_protocol('Work', 'Place', 'Hours', 'Note', 'Cooling unit checked', 'Bar', '1', 'No faults found',
                   60, 0, 4, @pr1, @pr1);
 UPDATE vtl_protocol_mast SET dat = CURDATE() - INTERVAL 4 DAY, dat_cash = dat WHERE num = @pr1 AND typ = 0;
 
 -- Invoice 6 and sales receipt 2: the mini market.
 SET @user := 2;
-CALL vtl_sales(11, 12, 3.10, 2, 20, 0, 10, vtl_next_num('vtl_sales_mast', 0), @i6);
+CALL vtl_sales(11, 12, 3.10, 2, 20, 0, 10, vtl_sales_next_num(0), @i6);
 CALL vtl_sales(12, 4, 14.90, 2, 20, 0, 10, @i6, @i6);
 CALL vtl_sales(13, 24, 2.40, 2, 20, 0, 10, @i6, @i6);
 UPDATE vtl_sales_mast SET dat = CURDATE() - INTERVAL 3 DAY, dat_cash = dat + INTERVAL 7 DAY WHERE num = @i6 AND typ = 0;
-CALL vtl_sales(13, 12, 2.40, 0, 20, 4, 10, vtl_next_num('vtl_sales_mast', 4), @s2);
+CALL vtl_sales(13, 12, 2.40, 0, 20, 4, 10, vtl_sales_next_num(4), @s2);
 UPDATE vtl_sales_mast SET dat = CURDATE() - INTERVAL 2 DAY, dat_cash = dat WHERE num = @s2 AND typ = 4;
 
 -- Payments received and made; the headers' paid follows them. Full payments read the total
