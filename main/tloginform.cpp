@@ -24,6 +24,8 @@ const char *const userList = "select id as kod,name,pass\n"
                              "from vtl_users where\n"
                              "name like :NAME\n"
                              "order by name";
+// The statement a setscript carries; the routines record the user from @user.
+const char *const setUser = "set @user:= :ID";
 
 // The conversion of a settings text to a port, with the toolkit's wording.
 int portnumber(const QString &text)
@@ -89,6 +91,9 @@ void TLoginForm::MySQL51AfterConnect(vtl::db::Connection &connection)
     connection.exec("SET autocommit=1");
     connection.exec("COMMIT");
     connection.exec("SET NAMES UTF8");
+    // A new session (the connection settings reconnect) knows nothing of the log-in.
+    if (userid >= 0)
+        connection.exec(setUser, {{"ID", userid}});
 }
 
 void TLoginForm::showEvent(QShowEvent *event)
@@ -152,7 +157,7 @@ void TLoginForm::login()
         wrong_pass->show();
         return;
     }
-    MySQL51->exec("set @user:= :ID", {{"ID", kod}});
+    MySQL51->exec(setUser, {{"ID", kod}});
     userid = kod;
     // A legacy value is replaced by the safe form, unless it changed meanwhile.
     if (check.upgrade)

@@ -1,8 +1,10 @@
 #include "common/cipher.h"
 #include "main/forms.h"
+#include "main/passwordcheck.h"
 #include "main/tconnectionform.h"
 #include "main/tloginform.h"
 #include "main/tmainform.h"
+#include "main/tparolaform.h"
 #include "tests/main/programfixture.h"
 #include "tests/settings/retype.h"
 
@@ -160,6 +162,68 @@ TEST_F(ConnectionSettingsTest, CloseAndEscWriteNothingAndKeepTheConnection)
         EXPECT_EQ(currentDatabase(), database().name());
     }
     EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+} // namespace
+} // namespace vantorel::test
+
+namespace vantorel::test {
+namespace {
+
+constexpr int clerk = 7;
+
+// A reconnection is a new session: the program sets the logged-in user on it again.
+class ReconnectTest : public ProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        writeConfig();
+        addUser(clerk, "Clerk", "old");
+        start();
+        login("Clerk", "old");
+        ASSERT_EQ(userid, clerk);
+        const vtl::db::ConnectionSettings s = database().settings();
+        dialogs.answer([&](QDialog &) {
+            for (auto [edit, text] : {std::pair{ConnectionForm->server, s.host}, {ConnectionForm->user, s.user},
+                                      {ConnectionForm->pass, s.password}, {ConnectionForm->db, s.database},
+                                      {ConnectionForm->port, QString::number(s.port)}})
+                retype(edit, text);
+            vtl::test::click(ConnectionForm->AcceptBtn);
+        });
+        MainForm->connectionMenu->trigger();
+        ASSERT_EQ(messages.messages.size(), 1);
+        ASSERT_EQ(messages.messages.takeFirst().text, restart);
+    }
+};
+
+TEST_F(ReconnectTest, TheNewSessionKnowsTheUser)
+{
+    vtl::db::Connection &program = *LoginForm->MySQL51;
+    EXPECT_EQ(program.selectValue("select @user").toInt(), clerk);
+    // A routine that records its user stores the clerk, not the administrator.
+    program.exec("call vtl_protocol('Work','','','','Repair','','','',12,0,0,0,@result)");
+    const QVariant number = program.selectValue("select @result");
+    EXPECT_EQ(db().selectValue("select usr from vtl_protocol_mast where typ=0 and num=:NUM", {{"NUM", number}}).toInt(),
+              clerk);
+    db().exec("delete from vtl_protocol_det where typ=0 and num=:NUM", {{"NUM", number}});
+    db().exec("delete from vtl_protocol_mast where typ=0 and num=:NUM", {{"NUM", number}});
+}
+
+TEST_F(ReconnectTest, ThePasswordChangeTakesTheRightOldPassword)
+{
+    dialogs.answer([&](QDialog &) {
+        vtl::test::typeInto(ParolaForm->Edit1, "old");
+        vtl::test::typeInto(ParolaForm->Edit2, "new");
+        vtl::test::typeInto(ParolaForm->Edit3, "new");
+        vtl::test::click(ParolaForm->AcceptBtn);
+    });
+    MainForm->PassMenu->trigger();
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].text, "Your password has been changed.");
+    EXPECT_TRUE(checkpassword("new", db().selectValue("select pass from vtl_users where id=:ID", {{"ID", clerk}}).toString())
+                    .accepted);
 }
 
 } // namespace
