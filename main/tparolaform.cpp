@@ -35,6 +35,20 @@ TParolaForm::TParolaForm(QWidget *parent)
     connect(Edit3, &QLineEdit::returnPressed, this, &TParolaForm::AcceptBtnClick);
 }
 
+void TParolaForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+// Passwords typed at an earlier opening are not shown again.
+void TParolaForm::FormShow()
+{
+    for (QLineEdit *edit : {Edit1, Edit2, Edit3})
+        edit->clear();
+    Edit1->setFocus();
+}
+
 void TParolaForm::AcceptBtnClick()
 {
     vtl::guarded(this, [this] {

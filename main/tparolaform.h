@@ -16,6 +16,12 @@ public:
     /// safe form; closes the dialog when the password was changed.
     void AcceptBtnClick();
     void HelpBtnClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormShow();
 };
 
 } // namespace vantorel

@@ -81,6 +81,7 @@ TEST_F(LoginTest, LetterCaseCountsAndAWrongPasswordOnlyShowsTheLabel)
     EXPECT_FALSE(loggedIn());
     EXPECT_TRUE(LoginForm->wrong_pass->isVisible());
     EXPECT_EQ(LoginForm->pass_ed->text(), "secret");
+    EXPECT_EQ(LoginForm->pass_ed->displayText(), "******");
     EXPECT_EQ(storedPass(5), md5hex("Secret")) << "nothing is upgraded without a log-in";
     EXPECT_EQ(userid, -1);
     // moving to another row hides the label

@@ -73,7 +73,7 @@ TEST_F(ConnectionSettingsTest, OpensWithTheStoredValues)
         EXPECT_EQ(ConnectionForm->server->text(), s.host);
         EXPECT_EQ(ConnectionForm->user->text(), s.user);
         EXPECT_EQ(ConnectionForm->pass->text(), s.password);
-        EXPECT_EQ(ConnectionForm->pass->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(ConnectionForm->pass->displayText(), QString(s.password.size(), '*'));
         EXPECT_EQ(ConnectionForm->db->text(), s.database);
         EXPECT_EQ(ConnectionForm->port->text(), QString::number(s.port));
     });

@@ -135,5 +135,32 @@ TEST_F(ProgramTest, PasswordChangeEscClosesAndChangesNothing)
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
+// What was typed at an earlier opening is not shown again; every character shows as "*".
+TEST_F(ProgramTest, PasswordDialogStartsEmptyAndMasksWithAsterisks)
+{
+    addUser(5, "Clerk", hashpassword("abc"));
+    writeConfig();
+    start();
+    login("Clerk", "abc");
+    dialogs.answer([&](QDialog &) {
+        vtl::test::typeInto(ParolaForm->Edit1, "abc");
+        vtl::test::typeInto(ParolaForm->Edit2, "Ключ1");
+        vtl::test::typeInto(ParolaForm->Edit3, "Ключ");
+        EXPECT_EQ(ParolaForm->Edit1->displayText(), "***");
+        EXPECT_EQ(ParolaForm->Edit2->displayText(), "*****");
+        vtl::test::click(ParolaForm->AcceptBtn);
+        vtl::test::click(ParolaForm->CloseBtn);
+    });
+    MainForm->PassMenu->trigger();
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].text, mismatch);
+    dialogs.answer([&](QDialog &) {
+        for (const QLineEdit *edit : {ParolaForm->Edit1, ParolaForm->Edit2, ParolaForm->Edit3})
+            EXPECT_TRUE(edit->text().isEmpty()) << edit->objectName().toStdString();
+        EXPECT_TRUE(ParolaForm->Edit1->hasFocus());
+    });
+    MainForm->PassMenu->trigger();
+}
+
 } // namespace
 } // namespace vantorel::test

@@ -2,6 +2,7 @@
 #include "main/taboutform.h"
 #include "main/tcompanyform.h"
 #include "main/tconnectionform.h"
+#include "main/tloginform.h"
 #include "main/tmainform.h"
 #include "main/toptionsform.h"
 #include "main/tparolaform.h"
@@ -44,6 +45,10 @@ TEST_F(Screens, DISABLED_SettingsWindows)
               "b_id='BNBGBGSD', b_name='First Bank', tel='+359 2 981 2345'");
     writeConfig();
     start();
+    vtl::test::showWindow(*LoginForm);
+    LoginForm->pass_ed->setText("secret");
+    grab(LoginForm, "TLoginForm-en");
+    LoginForm->pass_ed->clear();
     login("Administrator", "");
     for (const char *language : {"en", "bg"}) {
         vtl::loadtranslation(language);
@@ -52,6 +57,8 @@ TEST_F(Screens, DISABLED_SettingsWindows)
             {AboutForm, {}}, {WizardForm, {}}, {SupportForm, {1100, 600}}};
         for (auto [window, size] : windows) {
             dialogs.answer([&, window, size](QDialog &) {
+                if (window == ParolaForm)
+                    ParolaForm->Edit1->setText("secret");
                 if (size.isValid()) {
                     window->showNormal();
                     window->resize(size);
