@@ -16,7 +16,14 @@ void changelanguage(const QString &language, QComboBox *chooser)
     const int chosen = chooser->currentIndex();
     vtl::loadtranslation(language);
     chooser->setCurrentIndex(chosen);
+    // The catalogue's caption replaced the whole caption of the main window.
+    MainForm->showVersion();
     MainForm->TransMenu();
+}
+
+QString inLanguage(const QString &english, const QString &bulgarian)
+{
+    return lang == QLatin1String("bg") ? bulgarian : english;
 }
 
 } // namespace vantorel

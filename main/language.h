@@ -11,4 +11,7 @@ namespace vantorel {
 /// Lists and Reports menus in it.
 void changelanguage(const QString &language, QComboBox *chooser);
 
+/// A message's text in the configured language: Bulgarian for "bg", else English.
+QString inLanguage(const QString &english, const QString &bulgarian);
+
 } // namespace vantorel

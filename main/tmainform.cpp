@@ -1,13 +1,15 @@
 #include "main/tmainform.h"
 
 #include "common/commandline.h"
-#include "common/inifile.h"
 #include "common/process.h"
 #include "common/seams/dialogrunner.h"
 #include "common/seams/guarded.h"
+#include "common/seams/messageboxes.h"
 #include "common/version.h"
 #include "main/backup.h"
 #include "main/forms.h"
+#include "main/language.h"
+#include "main/monthlychart.h"
 #include "main/taboutform.h"
 #include "main/tcompanyform.h"
 #include "main/tconnectionform.h"
@@ -18,6 +20,7 @@
 #include "main/tsupportform.h"
 #include "main/twizardform.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
@@ -124,18 +127,31 @@ void TMainForm::showEvent(QShowEvent *event)
 
 void TMainForm::FormShow()
 {
-    setWindowTitle(windowTitle() + ' ' + vtl::getversionstring());
+    showVersion();
     vtl::guarded(this, [this] {
-        TransMenu();
-        registerRights();
+        try {
+            TransMenu();
+            registerRights();
+        } catch (...) {
+            // Without the user's rights nothing they could forbid stays usable.
+            lockGatedItems();
+            throw;
+        }
         firstshow = true;
         grafika->open();
-        grafika->setVisible(vtl::IniFile(vtl::configFileName).read("OPTIONS", "monthly", "1") != QLatin1String("0"));
+        grafika->setVisible(monthlyChart());
         if (vtl::programExists("mysqldump"))
             Arhivmenu->setVisible(true);
     });
     // The first show ends here even when a step failed; it is not tried again.
     firstshow = true;
+}
+
+void TMainForm::showVersion()
+{
+    const QString version = ' ' + vtl::getversionstring();
+    if (!windowTitle().endsWith(version))
+        setWindowTitle(windowTitle() + version);
 }
 
 QList<QAction *> TMainForm::menuItems() const
@@ -148,6 +164,24 @@ QList<QAction *> TMainForm::menuItems() const
     return items;
 }
 
+QList<QAction *> TMainForm::gatedButtons() const
+{
+    QList<QAction *> buttons;
+    for (QAction *button : ToolBar1->actions())
+        if (button != CloseBtn && button != HelpBtn && !button->isSeparator())
+            buttons.append(button);
+    return buttons;
+}
+
+void TMainForm::lockGatedItems()
+{
+    if (userid == 0)
+        return;
+    for (QAction *item : menuItems() + gatedButtons())
+        item->setEnabled(false);
+    AboutMenu->setEnabled(true);
+}
+
 void TMainForm::registerRights()
 {
     if (userid != 0) {
@@ -157,10 +191,7 @@ void TMainForm::registerRights()
         for (QAction *item : menuItems())
             if (item->isVisible())
                 menuitems.append(item);
-        QList<QAction *> buttons;
-        for (QAction *button : ToolBar1->actions())
-            if (button != CloseBtn && button != HelpBtn && !button->isSeparator())
-                buttons.append(button);
+        const QList<QAction *> buttons = gatedButtons();
         const auto store = [&db](const QList<QAction *> &items, int ismenu) {
             for (const QAction *item : items)
                 db.exec(registerItem, {{"USERID", userid},
@@ -284,9 +315,18 @@ QString TMainForm::script() const
     return vtl::scriptOption(vtl::setscript({{"user", userid}}));
 }
 
+bool TMainForm::loggedIn()
+{
+    if (userid >= 0)
+        return true;
+    QWidget *shown = QApplication::activeWindow();
+    vtl::showMessage(inLanguage("Please log in first.", "Моля, първо влезте в програмата."), shown ? shown : this);
+    return false;
+}
+
 void TMainForm::launch(const QString &program, const QString &commandLine)
 {
-    if (vtl::programExists(program))
+    if (loggedIn() && vtl::programExists(program))
         vtl::startDetached(commandLine);
 }
 
@@ -383,13 +423,15 @@ void TMainForm::ArhivmenuClick()
 
 void TMainForm::PassMenuClick()
 {
-    vtl::execDialog(*ParolaForm);
+    if (loggedIn())
+        vtl::execDialog(*ParolaForm);
 }
 
 void TMainForm::OptionsMenuClick()
 {
     vtl::execDialog(*OptionsForm);
-    grafika->setVisible(OptionsForm->CBMonthly->isChecked());
+    // As Accept left it: closing without Accept changes nothing.
+    grafika->setVisible(monthlyChart());
 }
 
 void TMainForm::SupportMenuClick()

@@ -25,6 +25,11 @@ public:
     /// The menu items of the drop-down menus that are components of the window, in
     /// menu order (the built Lists and Reports items are not among them).
     QList<QAction *> menuItems() const;
+    /// The toolbar buttons that rights can forbid: every one but Close and Help.
+    QList<QAction *> gatedButtons() const;
+
+    /// Ends the caption with a blank and the version string, unless it already does.
+    void showVersion();
 
     TSalesChart *grafika;
 
@@ -42,6 +47,12 @@ private:
     void FormResize();
     void FormClose();
     void registerRights();
+    /// Disables every menu item and button that rights can forbid (About stays), for
+    /// any user but the administrator: what the first show does when it cannot read them.
+    void lockGatedItems();
+    /// Whether a user has logged in; before the log-in (the wizard at the login
+    /// window) says that one has to log in first.
+    bool loggedIn();
 
     void SkladovaMenuClick();
     void KorsklClick();

@@ -4,6 +4,7 @@
 #include "common/seams/guarded.h"
 #include "main/forms.h"
 #include "main/language.h"
+#include "main/monthlychart.h"
 #include "main/siteaddresses.h"
 #include "main/tloginform.h"
 
@@ -37,13 +38,14 @@ TOptionsForm::TOptionsForm(QWidget *parent)
 
 void TOptionsForm::FormCreate()
 {
-    CBMonthly->setChecked(vtl::IniFile(vtl::configFileName).read("OPTIONS", "monthly", "0") == "1");
-    showlanguage();
+    showsettings();
 }
 
-// Read again at every showing: the wizard may have changed the language meanwhile.
-void TOptionsForm::showlanguage()
+// Read again at every showing: the wizard may have changed the language meanwhile, and
+// a box changed without Accept shows the stored state again.
+void TOptionsForm::showsettings()
 {
+    CBMonthly->setChecked(monthlyChart());
     Language->setCurrentIndex(vtl::configuredLanguage() == "en" ? 0 : 1);
 }
 
@@ -55,7 +57,7 @@ void TOptionsForm::showEvent(QShowEvent *event)
 
 void TOptionsForm::FormShow()
 {
-    vtl::guarded(this, [this] { showlanguage(); });
+    vtl::guarded(this, [this] { showsettings(); });
     vtl::guarded(this, [this] {
         SQLQuery1.setConnection(LoginForm->MySQL51.get());
         SQLQuery1.close();
@@ -75,7 +77,7 @@ void TOptionsForm::DBEdit1EditingDone()
 void TOptionsForm::AcceptBtnClick()
 {
     vtl::guarded(this, [this] {
-        vtl::IniFile(vtl::configFileName).write("OPTIONS", "monthly", CBMonthly->isChecked() ? "1" : "0");
+        storeMonthlyChart(CBMonthly->isChecked());
         changelanguage(Language->currentIndex() == 0 ? "en" : "bg", Language);
     });
 }

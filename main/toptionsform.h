@@ -29,7 +29,7 @@ protected:
 private:
     void FormCreate();
     void FormShow();
-    void showlanguage();
+    void showsettings();
 };
 
 } // namespace vantorel

@@ -14,16 +14,20 @@ namespace vantorel {
 
 namespace {
 
-// A page button opens its menu of the main window where the mouse is; Lists,
-// Supplies and Sales also drop it down from their arrow.
-void dropsdown(QToolButton *button, const QString &icon, QMenu *menu, bool arrow)
+// A page button opens the menu of the main window's toolbar button `mainButton` where
+// the mouse is; Lists, Supplies and Sales also drop it down from their arrow. It is
+// usable exactly while that toolbar button is: the user's rights close both.
+void dropsdown(QToolButton *button, const QString &icon, QAction *mainButton, bool arrow)
 {
+    QMenu *menu = mainButton->menu();
     button->setIcon(QIcon(icon));
     if (arrow) {
         button->setMenu(menu);
         button->setPopupMode(QToolButton::MenuButtonPopup);
     }
     QObject::connect(button, &QToolButton::clicked, menu, [menu] { menu->popup(QCursor::pos()); });
+    button->setEnabled(mainButton->isEnabled());
+    QObject::connect(mainButton, &QAction::enabledChanged, button, &QWidget::setEnabled);
 }
 
 } // namespace
@@ -33,10 +37,10 @@ TWizardForm::TWizardForm(QWidget *parent)
 {
     setupUi(this);
     CloseBtn->setIcon(QIcon(":/icons/close.svg"));
-    dropsdown(nastroikibtn, ":/icons/settings.svg", MainForm->NastroikiPopup, false);
-    dropsdown(nomenklaturibtn, ":/icons/lists.svg", MainForm->Nomenklaturipopup, true);
-    dropsdown(dostavkibtn, ":/icons/supplies.svg", MainForm->Dostavkipopup, true);
-    dropsdown(prodagbibtn, ":/icons/sales.svg", MainForm->Prodagbipopup, true);
+    dropsdown(nastroikibtn, ":/icons/settings.svg", MainForm->nastroikibtn, false);
+    dropsdown(nomenklaturibtn, ":/icons/lists.svg", MainForm->nomenklaturibtn, true);
+    dropsdown(dostavkibtn, ":/icons/supplies.svg", MainForm->dostavkibtn, true);
+    dropsdown(prodagbibtn, ":/icons/sales.svg", MainForm->prodagbibtn, true);
     connect(CloseBtn, &QToolButton::clicked, this, &QDialog::close);
     connect(Language, &QComboBox::activated, this, &TWizardForm::LanguageSelect);
 }

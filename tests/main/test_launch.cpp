@@ -1,15 +1,20 @@
 #include "common/cipher.h"
+#include "common/inifile.h"
 #include "common/process.h"
 #include "main/forms.h"
 #include "main/startup.h"
 #include "main/tloginform.h"
 #include "main/tmainform.h"
+#include "main/twizardform.h"
 #include "tests/main/programfixture.h"
+#include "tests/support/gui.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 
 namespace vantorel::test {
 namespace {
@@ -122,6 +127,55 @@ TEST_F(LaunchTest, AbsentExecutableStartsNothingAndShowsNothing)
         pick(c.item);
     EXPECT_TRUE(recorder.commandLines().isEmpty());
     EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// The wizard at the login window drops the main window's menus (and a language chosen
+// there builds the Lists menu): before the log-in there is no user to start a module for.
+TEST_F(LaunchTest, BeforeTheLogInNoItemStartsItsModuleAndSaysSo)
+{
+    writeConfig();
+    vtl::IniFile(path("config.ini")).write("Wizard", "Show", "-1");
+    for (const LaunchCase &c : launchTable)
+        addModule(c.program);
+    addModule("listdesk");
+    start();
+    const auto isLaunchItem = [](const QAction *item) {
+        return item->objectName().isEmpty() // a built Lists item
+               || std::any_of(std::begin(launchTable), std::end(launchTable),
+                              [item](const LaunchCase &c) { return item->objectName() == c.item; });
+    };
+    QList<QAction *> launchers;
+    QStringList recorded;
+    dialogs.answer([&](QDialog &) {
+        emit WizardForm->Language->activated(0);
+        for (const QToolButton *button :
+             {WizardForm->nastroikibtn, WizardForm->nomenklaturibtn, WizardForm->dostavkibtn, WizardForm->prodagbibtn}) {
+            ASSERT_TRUE(button->isEnabled());
+            const QMenu *menu = button == WizardForm->nastroikibtn ? MainForm->NastroikiPopup : button->menu();
+            for (QAction *item : menu->actions())
+                if (!item->isSeparator() && item->isVisible() && isLaunchItem(item))
+                    launchers.append(item);
+        }
+        {
+            const vtl::ProcessRecorder recorder;
+            for (QAction *item : launchers)
+                item->trigger();
+            recorded = recorder.commandLines();
+        }
+        // Once more for real: nothing may reach the operating system either.
+        for (QAction *item : launchers)
+            item->trigger();
+    });
+    vtl::test::showWindow(*LoginForm);
+    EXPECT_EQ(userid, -1);
+    EXPECT_EQ(launchers.size(), 13 + MainForm->Nomenklaturipopup->actions().size() - 1);
+    EXPECT_GT(MainForm->Nomenklaturipopup->actions().size(), 1) << "the seed's lists are built";
+    EXPECT_TRUE(recorded.isEmpty()) << recorded.join('\n').toStdString();
+    ASSERT_EQ(messages.messages.size(), 2 * launchers.size());
+    for (const vtl::Message &message : messages.messages)
+        EXPECT_EQ(message.text, "Please log in first.");
+    QTest::qWait(500);
+    EXPECT_TRUE(QDir(folder.path()).entryList({"*.args"}, QDir::Files).isEmpty());
 }
 
 TEST_F(LaunchTest, ModuleStartedTwiceRunsTwice)

@@ -1,12 +1,14 @@
 #include "main/forms.h"
 #include "main/tloginform.h"
 #include "main/tmainform.h"
+#include "main/twizardform.h"
 #include "tests/main/programfixture.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
+#include <ostream>
 
 namespace vantorel::test {
 namespace {
@@ -161,6 +163,97 @@ TEST_F(RightsTest, CaptionsAreRegisteredInTheLanguageOfTheLogIn)
     startAs("Clerk");
     EXPECT_EQ(row("fakturaMenu", "caption"), "Фактура");
     EXPECT_EQ(row("razhodibtn", "caption"), "Разходи");
+}
+
+
+// Rights that cannot be read close what they could have forbidden: one error says why,
+// and only About and Close stay usable.
+struct BrokenRights
+{
+    const char *name;
+    const char *breakIt;
+    const char *mendIt;
+    const char *named; ///< what the server's message names
+};
+
+void PrintTo(const BrokenRights &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class RightsFailClosed : public RightsTest, public ::testing::WithParamInterface<BrokenRights>
+{};
+
+TEST_P(RightsFailClosed, GatedItemsStayDisabledAndTheErrorIsShown)
+{
+    const BrokenRights &c = GetParam();
+    db().exec(c.breakIt);
+    start();
+    login("Clerk", "x");
+    db().exec(c.mendIt);
+    ASSERT_TRUE(MainForm->isVisible());
+    ASSERT_EQ(messages.errors().size(), 1);
+    EXPECT_TRUE(messages.errors()[0].contains(c.named)) << messages.errors()[0].toStdString();
+    for (QAction *action : MainForm->menuItems() + MainForm->gatedButtons())
+        if (action != MainForm->AboutMenu) {
+            EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+        }
+    EXPECT_TRUE(MainForm->AboutMenu->isEnabled());
+    EXPECT_TRUE(MainForm->CloseBtn->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rights, RightsFailClosed,
+    ::testing::Values(
+        BrokenRights{"RegisteringFails", "rename table vtl_rights to vtl_rights_away",
+                     "rename table vtl_rights_away to vtl_rights", "vtl_rights"},
+        BrokenRights{"ReadingFails", "alter table vtl_rights rename column allowed to allowed_away",
+                     "alter table vtl_rights rename column allowed_away to allowed", "allowed"},
+        BrokenRights{"MenusFailBeforeTheRights", "rename table vtl_listdesk to vtl_listdesk_away",
+                     "rename table vtl_listdesk_away to vtl_listdesk", "vtl_listdesk"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(RightsTest, AdministratorKeepsEveryItemWhenTheMenusFail)
+{
+    db().exec("update vtl_users set pass='x' where id=0");
+    db().exec("rename table vtl_listdesk to vtl_listdesk_away");
+    startAs(db().selectValue("select name from vtl_users where id=0").toString());
+    db().exec("rename table vtl_listdesk_away to vtl_listdesk");
+    EXPECT_EQ(messages.errors().size(), 1);
+    for (QAction *action : MainForm->menuItems() + MainForm->gatedButtons())
+        if (action->isVisible()) {
+            EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+        }
+}
+
+// The wizard's page buttons drop the menus of the main window's toolbar buttons: a
+// button the user may not use keeps its menu closed in the wizard too.
+TEST_F(RightsTest, WizardOpensOnlyTheMenusTheUserMayUse)
+{
+    forbid("dostavkibtn", 2);
+    forbid("nastroikibtn", 2);
+    startAs("Clerk");
+    dialogs.answer([&](QDialog &) {
+        EXPECT_FALSE(WizardForm->dostavkibtn->isEnabled());
+        EXPECT_FALSE(WizardForm->nastroikibtn->isEnabled());
+        EXPECT_TRUE(WizardForm->prodagbibtn->isEnabled());
+        EXPECT_TRUE(WizardForm->nomenklaturibtn->isEnabled());
+        for (QToolButton *button : {WizardForm->dostavkibtn, WizardForm->nastroikibtn}) {
+            WizardForm->PageControl1->setCurrentWidget(button->parentWidget());
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() - 4, button->height() / 2));
+        }
+        QApplication::processEvents();
+        EXPECT_FALSE(MainForm->Dostavkipopup->isVisible());
+        EXPECT_FALSE(MainForm->NastroikiPopup->isVisible());
+        // an allowed one opens its menu
+        WizardForm->PageControl1->setCurrentWidget(WizardForm->prodagbibtn->parentWidget());
+        QTest::mouseClick(WizardForm->prodagbibtn, Qt::LeftButton, {}, QPoint(4, WizardForm->prodagbibtn->height() / 2));
+        EXPECT_TRUE(QTest::qWaitFor([] { return MainForm->Prodagbipopup->isVisible(); }, 2000));
+        MainForm->Prodagbipopup->hide();
+    });
+    MainForm->WizardMenu->trigger();
+    EXPECT_EQ(dialogs.shown, QStringList{"vantorel::TWizardForm"});
 }
 
 } // namespace

@@ -109,9 +109,10 @@ TEST_F(ChartTest, HiddenByTheSettingAndShownByTheOptionsBox)
     dialogs.answer([&](QDialog &) {
         EXPECT_FALSE(OptionsForm->CBMonthly->isChecked());
         OptionsForm->CBMonthly->setChecked(true);
+        OptionsForm->AcceptBtnClick();
     });
     MainForm->OptionsMenu->trigger();
-    EXPECT_TRUE(chart->isVisible()) << "shown as the box was left, without Accept";
+    EXPECT_TRUE(chart->isVisible()) << "shown as Accept stored the box";
     EXPECT_EQ(chart->values(), (QList<double>{0, 0}));
 }
 

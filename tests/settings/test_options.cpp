@@ -1,5 +1,6 @@
 #include "common/inifile.h"
 #include "common/translation.h"
+#include "common/version.h"
 #include "main/forms.h"
 #include "main/tloginform.h"
 #include "main/tmainform.h"
@@ -9,6 +10,8 @@
 #include "main/twizardform.h"
 #include "tests/main/programfixture.h"
 #include "tests/settings/retype.h"
+
+#include <ostream>
 
 namespace vantorel::test {
 namespace {
@@ -48,16 +51,58 @@ protected:
     static QString vat() { return db().selectValue("select vat from vtl_company").toString(); }
 };
 
-TEST_F(OptionsTest, WithoutTheChartKeyTheBoxOpensOffAndClosingHidesTheChart)
+struct ChartCase
 {
-    logIn();
-    EXPECT_TRUE(MainForm->grafika->isVisible());
-    open([&] { EXPECT_FALSE(OptionsForm->CBMonthly->isChecked()); });
-    EXPECT_FALSE(MainForm->grafika->isVisible());
-    EXPECT_EQ(config("OPTIONS", "monthly"), "<absent>");
-    open([&] { vtl::test::click(OptionsForm->AcceptBtn); });
-    EXPECT_EQ(config("OPTIONS", "monthly"), "0");
+    const char *name;
+    const char *extraConfig;
+    bool shown;
+};
+
+void PrintTo(const ChartCase &c, std::ostream *out)
+{
+    *out << c.name;
 }
+
+class ChartSwitch : public OptionsTest, public ::testing::WithParamInterface<ChartCase>
+{
+protected:
+    /// Clicks the box on its indicator.
+    static void tick(QCheckBox *box) { vtl::test::click(box, QPoint(8, box->height() / 2)); }
+};
+
+// The box shows what the main window does; toggling it and closing changes nothing,
+// Accept stores it and the chart follows when the dialog closes.
+TEST_P(ChartSwitch, BoxShowsTheStoredStateAndOnlyAcceptChangesIt)
+{
+    const ChartCase &c = GetParam();
+    logIn(c.extraConfig);
+    const QString stored = config("OPTIONS", "monthly");
+    ASSERT_EQ(MainForm->grafika->isVisible(), c.shown);
+    open([&] {
+        EXPECT_EQ(OptionsForm->CBMonthly->isChecked(), c.shown);
+        tick(OptionsForm->CBMonthly);
+        vtl::test::click(OptionsForm->CloseBtn);
+    });
+    EXPECT_EQ(MainForm->grafika->isVisible(), c.shown) << "Close changes nothing";
+    EXPECT_EQ(config("OPTIONS", "monthly"), stored);
+
+    open([&] {
+        EXPECT_EQ(OptionsForm->CBMonthly->isChecked(), c.shown) << "the box shows the stored state again";
+        tick(OptionsForm->CBMonthly);
+        vtl::test::click(OptionsForm->AcceptBtn);
+        vtl::test::click(OptionsForm->CloseBtn);
+    });
+    EXPECT_EQ(config("OPTIONS", "monthly"), c.shown ? "0" : "1");
+    EXPECT_EQ(MainForm->grafika->isVisible(), !c.shown);
+    open([&] { EXPECT_EQ(OptionsForm->CBMonthly->isChecked(), !c.shown); });
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, ChartSwitch,
+                         ::testing::Values(ChartCase{"KeyAbsent", "", true},
+                                           ChartCase{"Shown", "[OPTIONS]\nmonthly=1\n", true},
+                                           ChartCase{"Hidden", "[OPTIONS]\nmonthly=0\n", false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Bulgarian and back: every open window, the dynamic menus (rebuilt, not added to)
 // and the stored language follow at once; the chart's texts stay English.
@@ -78,6 +123,7 @@ TEST_F(OptionsTest, AcceptSwitchesEveryWindowAndTheMenusAndBack)
     EXPECT_EQ(lang, "bg");
     EXPECT_EQ(qgetenv("LANG"), "bg");
     EXPECT_EQ(MainForm->fakturaMenu->text(), "Фактура");
+    EXPECT_EQ(MainForm->windowTitle(), "Vantorel " + vtl::getversionstring()) << "the caption keeps its version";
     EXPECT_EQ(LoginForm->windowTitle(), "Вход");
     EXPECT_NE(ParolaForm->AcceptBtn->text(), "Accept");
     EXPECT_NE(OptionsForm->CBMonthly->text(), "Monthly Sales");
@@ -94,6 +140,7 @@ TEST_F(OptionsTest, AcceptSwitchesEveryWindowAndTheMenusAndBack)
     EXPECT_EQ(config("GENERAL", "language"), "en");
     EXPECT_EQ(lang, "en");
     EXPECT_EQ(MainForm->fakturaMenu->text(), "Invoice");
+    EXPECT_EQ(MainForm->windowTitle(), "Vantorel " + vtl::getversionstring());
     EXPECT_EQ(ParolaForm->AcceptBtn->text(), "Accept");
     EXPECT_EQ(listItems(), english);
     EXPECT_TRUE(messages.messages.isEmpty());
