@@ -1,8 +1,10 @@
 #include "main/tsupportform.h"
 
 #include "common/seams/guarded.h"
-#include "main/formpost.h"
+#include "common/seams/messageboxes.h"
 #include "common/siteaddresses.h"
+#include "main/formpost.h"
+#include "main/language.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -17,6 +19,12 @@ struct WaitCursor
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
+
+QString notConfigured()
+{
+    return inLanguage("Support messages are not configured in this installation.",
+                      "Съобщенията до поддръжката не са настроени в тази инсталация.");
+}
 
 } // namespace
 
@@ -34,13 +42,34 @@ TSupportForm::TSupportForm(QWidget *parent)
     connect(CloseBtn, &QToolButton::clicked, this, &QDialog::close);
 }
 
+bool TSupportForm::configured() const
+{
+    return supportaddress.isValid() && !supportaddress.host().isEmpty();
+}
+
+// Showing the window fetches the service's answer to an empty message, when there is
+// a service to ask.
 void TSupportForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    SendBtnClick();
+    if (configured())
+        send();
+    else
+        ChatMemo->setPlainText(notConfigured());
 }
 
 void TSupportForm::SendBtnClick()
+{
+    if (!configured())
+        return vtl::showMessage(notConfigured(), this);
+    if (Subject_edt->text().trimmed().isEmpty() && MsgMemo->toPlainText().trimmed().isEmpty())
+        return vtl::showMessage(inLanguage("Type a subject or a message to send.",
+                                           "Въведете тема или съобщение, които да изпратите."),
+                                this);
+    send();
+}
+
+void TSupportForm::send()
 {
     // The suite keeps no installation identifier, so `ser` goes empty.
     const FormFields fields = {{"typ", QString::number(typ_cmb->currentIndex())},

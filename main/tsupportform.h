@@ -13,12 +13,18 @@ class TSupportForm : public QDialog, public Ui::TSupportForm
 public:
     explicit TSupportForm(QWidget *parent = nullptr);
 
+    /// Sends the message (see send()); says why instead when support messages are not
+    /// configured or the subject and the message are both empty.
+    void SendBtnClick();
     /// Posts the four fields to the support address and shows the answer's body in
     /// ChatMemo; a failed post shows its error and leaves ChatMemo as it was.
-    void SendBtnClick();
+    void send();
 
-    /// Where the messages go; the support host of the build by default.
+    /// Where the messages go; the support host of the build by default, none when the
+    /// build names no host.
     QUrl supportaddress;
+    /// Whether there is a support address to post to.
+    bool configured() const;
     /// How long a post waits for the answer, in milliseconds.
     int timeout = 15000;
 

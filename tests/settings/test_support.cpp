@@ -146,6 +146,7 @@ TEST_F(SupportTest, AnswerBodyIsShownWhateverTheStatusAndRedirectsAreNotFollowed
     open([&] {
         EXPECT_EQ(SupportForm->ChatMemo->toPlainText(), body);
         http.reply = answer("500 Internal Server Error", "Broken :(");
+        vtl::test::typeInto(SupportForm->Subject_edt, "Broken?");
         SupportForm->SendBtnClick();
         EXPECT_EQ(SupportForm->ChatMemo->toPlainText(), "Broken :(");
     });
@@ -157,6 +158,7 @@ TEST_F(SupportTest, FailedPostShowsTheErrorAndKeepsTheLastAnswer)
 {
     open([&] {
         ASSERT_EQ(SupportForm->ChatMemo->toPlainText(), "Thanks");
+        vtl::test::typeInto(SupportForm->Subject_edt, "Printer");
 
         // Nothing listens on the port of a server that is gone.
         QUrl refused;
@@ -179,6 +181,45 @@ TEST_F(SupportTest, FailedPostShowsTheErrorAndKeepsTheLastAnswer)
         EXPECT_EQ(messages.messages[1].text, "127.0.0.1 did not answer within 0.3 seconds.");
         EXPECT_EQ(SupportForm->ChatMemo->toPlainText(), "Thanks");
     });
+}
+
+const char *const notConfigured = "Support messages are not configured in this installation.";
+
+// The default build names no support host.
+TEST_F(SupportTest, WithoutASupportHostTheWindowSaysSoAndSendsNothing)
+{
+    SupportForm->supportaddress = QUrl("http:///download/support.php");
+    open([&] {
+        EXPECT_EQ(SupportForm->ChatMemo->toPlainText(), notConfigured);
+        EXPECT_TRUE(messages.messages.isEmpty()) << "opening is no error";
+        vtl::test::typeInto(SupportForm->Subject_edt, "Printer");
+        vtl::test::click(SupportForm->SendBtn);
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_EQ(messages.messages[0].text, notConfigured);
+        EXPECT_EQ(messages.messages[0].kind, vtl::Message::Kind::Information);
+    });
+    EXPECT_TRUE(http.bodies.isEmpty());
+}
+
+TEST_F(SupportTest, SendWithoutSubjectAndMessageSendsNothingAndSaysWhy)
+{
+    open([&] {
+        ASSERT_EQ(http.bodies.size(), 1) << "the opening asks for the service's answer";
+        vtl::test::click(SupportForm->SendBtn);
+        vtl::test::typeInto(SupportForm->Subject_edt, "   ");
+        SupportForm->MsgMemo->setPlainText("\n ");
+        vtl::test::click(SupportForm->SendBtn);
+        EXPECT_EQ(http.bodies.size(), 1);
+        ASSERT_EQ(messages.messages.size(), 2);
+        for (const vtl::Message &message : messages.messages)
+            EXPECT_EQ(message.text, "Type a subject or a message to send.");
+
+        SupportForm->MsgMemo->setPlainText("The printer prints nothing.");
+        vtl::test::click(SupportForm->SendBtn);
+        ASSERT_EQ(http.bodies.size(), 2);
+        EXPECT_TRUE(http.bodies[1].endsWith("&msg=The%20printer%20prints%20nothing.")) << http.bodies[1].toStdString();
+    });
+    EXPECT_EQ(messages.messages.size(), 2);
 }
 
 } // namespace
