@@ -16,7 +16,9 @@ vtl::db::Params lookupParams(const QString &text)
 std::optional<Match> firstMatch(vtl::db::Query &scratch, const QStringList &statements, const vtl::db::Params &params)
 {
     for (const QString &statement : statements) {
-        scratch.setSql(statement);
+        // The scratch query keeps its parsed statement while the same look-up repeats.
+        if (scratch.sql() != statement)
+            scratch.setSql(statement);
         for (auto it = params.begin(); it != params.end(); ++it)
             scratch.setParam(it.key(), it.value());
         scratch.open();

@@ -170,20 +170,13 @@ void TMainForm::SQLQuery1AfterOpen()
         newdok();
 }
 
-// A row the grid appended has no line behind it and is discarded; an edited line is
-// written back whole, and the cursor stays on it.
+// The line is written back whole; the lines are read again so that what the triggers
+// recomputed shows, with the cursor on the edited line.
 void TMainForm::DBGrid1EditingDone()
 {
-    if (!linesShown())
-        return;
-    if (SQLQuery1.field(QStringLiteral("pkey")).isNull()) {
-        SQLQuery1.cancelUpdates();
-        return;
-    }
-    SQLQuery1.edit();
-    SQLQuery1.post();
-    SQLQuery1.applyUpdates();
-    SQLQuery1.refresh(QStringLiteral("pkey"));
+    document::TMainForm::DBGrid1EditingDone();
+    if (linesShown())
+        SQLQuery1.refresh(QStringLiteral("pkey"));
 }
 
 } // namespace receipt

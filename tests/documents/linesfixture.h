@@ -1,5 +1,6 @@
 #pragma once
 #include "tests/documents/documentfixture.h"
+#include "tests/support/gui.h"
 
 namespace documents::test {
 
@@ -9,6 +10,15 @@ class LinesTest : public DocumentTest
 {
 public:
     static void SetUpTestSuite();
+
+    /// Opens the module's window as `Window` and shows it.
+    template<class Window>
+    std::unique_ptr<Window> openShown(const Start &start, qint64 user, const QString &lang = QStringLiteral("en"))
+    {
+        std::unique_ptr<Window> window(static_cast<Window *>(open(start, user, lang).release()));
+        vtl::test::showWindow(*window);
+        return window;
+    }
 };
 
 } // namespace documents::test

@@ -16,7 +16,6 @@ namespace {
 using document::CounterpartyLookup;
 using document::ItemLookup;
 using vtl::test::press;
-using vtl::test::showWindow;
 using vtl::test::typeInto;
 
 class Lookups : public LinesTest
@@ -25,8 +24,7 @@ protected:
     void SetUp() override
     {
         LinesTest::SetUp();
-        window = std::unique_ptr<receipt::TMainForm>(static_cast<receipt::TMainForm *>(open(receiptStart(), clerk5).release()));
-        showWindow(*window);
+        window = openShown<receipt::TMainForm>(receiptStart(), clerk5);
     }
 
     /// Types into a field and leaves it for the next one with Tab, as a clerk does.

@@ -12,7 +12,6 @@ namespace documents::test {
 namespace {
 
 using vtl::test::press;
-using vtl::test::showWindow;
 using vtl::test::type;
 
 class Receipt : public LinesTest
@@ -26,10 +25,7 @@ protected:
 
     std::unique_ptr<receipt::TMainForm> openReceipt(qint64 user, const QString &lang = QStringLiteral("en"))
     {
-        auto opened = open(receiptStart(), user, lang);
-        auto *receiptWindow = static_cast<receipt::TMainForm *>(opened.release());
-        showWindow(*receiptWindow);
-        return std::unique_ptr<receipt::TMainForm>(receiptWindow);
+        return openShown<receipt::TMainForm>(receiptStart(), user, lang);
     }
 
     /// Enters a field from the keyboard (its text selected) and types into it.

@@ -13,7 +13,6 @@ namespace documents::test {
 namespace {
 
 using vtl::test::press;
-using vtl::test::showWindow;
 using vtl::test::type;
 
 class ReceiptCorrection : public LinesTest
@@ -22,14 +21,7 @@ protected:
     void SetUp() override
     {
         LinesTest::SetUp();
-        window = openCorrection(clerk5);
-    }
-
-    std::unique_ptr<receiptfix::TMainForm> openCorrection(qint64 user)
-    {
-        auto *opened = static_cast<receiptfix::TMainForm *>(open(receiptfixStart(), user).release());
-        showWindow(*opened);
-        return std::unique_ptr<receiptfix::TMainForm>(opened);
+        window = openShown<receiptfix::TMainForm>(receiptfixStart(), clerk5);
     }
 
     /// A receipt numbered `number` from supplier 7: copper wire 10 x 2.00 and cable ties
