@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QEvent>
 #include <QPainter>
 #include <QPixmap>
 
@@ -48,6 +49,13 @@ QDate DateEdit::date() const
 void DateEdit::setDate(const QDate &date)
 {
     setText(date.isValid() ? date.toString(QString::fromLatin1(format)) : QString());
+}
+
+void DateEdit::changeEvent(QEvent *event)
+{
+    ButtonEdit::changeEvent(event);
+    if (event->type() == QEvent::ReadOnlyChange)
+        button()->setVisible(!isReadOnly());
 }
 
 void DateEdit::showCalendar()

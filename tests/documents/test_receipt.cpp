@@ -331,8 +331,8 @@ TEST_F(Receipt, RefusedLineKeepsWhatWasTyped)
     EXPECT_EQ(window->nomer->text(), QString());
 }
 
-// The batch's own fields and the supplier's invoice go with the line: dates left empty
-// are no date, and the header fields follow the new receipt.
+// The batch's own fields, its VAT rate with its decimals and the supplier's invoice go
+// with the line: dates left empty are no date, and the header fields follow the receipt.
 TEST_F(Receipt, BatchAndSupplierInvoiceAreStored)
 {
     window->klient->setText(QStringLiteral("7"));
@@ -345,7 +345,7 @@ TEST_F(Receipt, BatchAndSupplierInvoiceAreStored)
     window->ui.partida->setText(QStringLiteral("LOT\\7"));
     window->ui.kol->setText(QStringLiteral("100"));
     window->ui.cena_d->setText(QStringLiteral("0.3"));
-    window->ui.dds->setText(QStringLiteral("9"));
+    window->ui.dds->setText(QStringLiteral("9.5"));
     window->ui.Addbtn->click();
     ASSERT_EQ(messages.errors(), QStringList());
     EXPECT_EQ(stored(QStringLiteral("select concat_ws('|', id_cp, dat, dat_i, num_i, usr) from vtl_del_mast "
@@ -353,7 +353,7 @@ TEST_F(Receipt, BatchAndSupplierInvoiceAreStored)
               QStringLiteral("7|2026-01-20|2026-01-15|4711|5"));
     EXPECT_EQ(stored(QStringLiteral("select concat_ws('|', exp_date, serial, p_n, vat_per) from vtl_del_det "
                                     "where num=:NUM and typ=0")),
-              QStringLiteral("2099-12-31|S-'1'|LOT\\7|9.00"));
+              QStringLiteral("2099-12-31|S-'1'|LOT\\7|9.50"));
     EXPECT_EQ(window->ui.nomer_f->text(), QStringLiteral("4711"));
     EXPECT_EQ(window->ui.dat_f->text(), QStringLiteral("2026-01-15"));
 

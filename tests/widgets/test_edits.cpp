@@ -82,11 +82,15 @@ TEST_F(EditWindow, DateMayBeEmptyTypedOrPickedFromTheCalendar)
     EXPECT_EQ(done.count(), 0) << "the editing ends when the field is left";
 }
 
+// A read-only date shows no button that would do nothing; editable again, it has it.
 TEST_F(EditWindow, ReadOnlyDateOpensNoCalendar)
 {
     date->setReadOnly(true);
+    EXPECT_FALSE(date->button()->isVisible());
     date->button()->trigger();
     EXPECT_FALSE(date->calendar()->isVisible());
+    date->setReadOnly(false);
+    EXPECT_TRUE(date->button()->isVisible());
 }
 
 TEST(ButtonEdit, ButtonClickIsReported)
