@@ -35,12 +35,6 @@ private:
     friend void startDetached(const QString &commandLine);
     friend void startDetached(const QString &program, const QStringList &arguments,
                               const QMap<QString, QString> &environment);
-
-/// The same for a program and its own argument list, which no splitting can change;
-/// `environment` adds variables for that one process only (a secret it must not get
-/// on its command line). Recorded as the program and its arguments joined by blanks.
-void startDetached(const QString &program, const QStringList &arguments,
-                   const QMap<QString, QString> &environment = {});
     QStringList recorded;
     ProcessRecorder *previous;
 };

@@ -98,6 +98,9 @@ void TMainForm::placeBoxes(QWidget *boxes, vtl::widgets::ButtonEdit *nomerField,
 void TMainForm::setDeniedNotice(QWidget *notice)
 {
     m_deniedNotice = notice;
+    // A note band, not an error: the window itself works, only this document stays closed.
+    m_deniedNotice->setStyleSheet(QStringLiteral(
+        "QLabel { background: #fff4ce; color: #5c4400; border: 1px solid #e6c96b; border-radius: 3px; padding: 4px 8px; }"));
     m_deniedNotice->hide();
 }
 

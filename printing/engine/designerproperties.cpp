@@ -2,6 +2,7 @@
 
 #include "common/seams/filedialogs.h"
 #include "common/seams/messageboxes.h"
+#include "printing/engine/templatefile.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -32,18 +33,6 @@ QDoubleSpinBox *millimetres(QWidget *parent, double minimum = -1000)
     box->setSuffix(QStringLiteral(" mm"));
     box->setKeyboardTracking(false);
     return box;
-}
-
-QString frameText(const Frame &frame)
-{
-    if (frame.left && frame.top && frame.right && frame.bottom)
-        return QStringLiteral("1");
-    QString text;
-    if (frame.left) text += u'l';
-    if (frame.top) text += u't';
-    if (frame.right) text += u'r';
-    if (frame.bottom) text += u'b';
-    return text;
 }
 
 Frame frameOf(const QString &text)

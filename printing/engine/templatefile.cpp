@@ -375,22 +375,6 @@ QString colourText(const QColor &colour)
     return colour.isValid() ? colour.name(QColor::HexRgb) : QStringLiteral("none");
 }
 
-QString frameText(const Frame &frame)
-{
-    if (frame.left && frame.top && frame.right && frame.bottom)
-        return QStringLiteral("1");
-    QString text;
-    if (frame.left)
-        text += u'l';
-    if (frame.top)
-        text += u't';
-    if (frame.right)
-        text += u'r';
-    if (frame.bottom)
-        text += u'b';
-    return text;
-}
-
 class Writer
 {
 public:
@@ -583,6 +567,22 @@ void writeTemplateText(const QString &path, const QString &text)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(bytes) != bytes.size() || !file.commit())
         throw std::runtime_error(
             QStringLiteral("The report template %1 cannot be written: %2").arg(path, file.errorString()).toStdString());
+}
+
+QString frameText(const Frame &frame)
+{
+    if (frame.left && frame.top && frame.right && frame.bottom)
+        return QStringLiteral("1");
+    QString text;
+    if (frame.left)
+        text += u'l';
+    if (frame.top)
+        text += u't';
+    if (frame.right)
+        text += u'r';
+    if (frame.bottom)
+        text += u'b';
+    return text;
 }
 
 } // namespace vtl::report

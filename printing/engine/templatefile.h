@@ -41,4 +41,7 @@ void writeTemplateText(const QString &path, const QString &text);
 /// Reads a template file as it stands; throws std::runtime_error.
 QString readTemplateText(const QString &path);
 
+/// A frame as a template writes it: "1" for all four sides, else the letters of ltrb.
+QString frameText(const Frame &frame);
+
 } // namespace vtl::report

@@ -41,7 +41,7 @@ protected:
 
 TEST_F(LineScreens, DISABLED_ReceiptAndCorrection)
 {
-    for (const QString lang : {QStringLiteral("en"), QStringLiteral("bg")}) {
+    for (const QString &lang : {QStringLiteral("en"), QStringLiteral("bg")}) {
         db().exec(QStringLiteral("delete from vtl_del_det"));
         db().exec(QStringLiteral("delete from vtl_del_mast"));
         const qint64 number = createReceipt(clerk5);

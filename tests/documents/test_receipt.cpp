@@ -78,8 +78,9 @@ TEST_P(Calculators, FieldsFollowOneAnother)
     for (const auto &[field, text] : c.typed)
         enter(window->findChild<QWidget *>(QString::fromLatin1(field)), QString::fromLatin1(text) + u'\n');
     const auto check = [](QLineEdit *field, const char *expected) {
-        if (expected)
+        if (expected) {
             EXPECT_EQ(field->text(), QString::fromLatin1(expected)) << field->objectName().toStdString();
+        }
     };
     check(window->ui.cena_d, c.cena_d);
     check(window->ui.to_pr, c.to_pr);

@@ -224,8 +224,9 @@ TEST_P(AddLine, WhatIsSent)
     EXPECT_EQ(value(QStringLiteral("select ifnull(group_concat(concat(m.id_cp, ':', d.quantity)), '') from vtl_sales_det d "
                                    "join vtl_sales_mast m on m.num=d.num and m.typ=d.typ")),
               QString::fromLatin1(c.stored));
-    if (QLatin1String(c.how) == QLatin1String("button") || *c.klient)
+    if (QLatin1String(c.how) == QLatin1String("button") || *c.klient) {
         EXPECT_EQ(QApplication::focusWidget(), window.ui.kod);
+    }
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 

@@ -24,8 +24,9 @@ TEST_F(CatalogueTest, EveryTextOfEveryWindowHasAnEntry)
             EXPECT_TRUE(catalogue->contains(identifier))
                 << lang.toStdString() << ": " << identifier.toStdString() << " \"" << text.toStdString() << '"';
             // The caption gets the version at start-up, after the catalogue.
-            if (lang == QLatin1String("en") && identifier != QLatin1String("tform1.caption"))
+            if (lang == QLatin1String("en") && identifier != QLatin1String("tform1.caption")) {
                 EXPECT_EQ(catalogue->translate(identifier, text).value_or(QString()), text) << identifier.toStdString();
+            }
         }
     }
 }

@@ -108,8 +108,9 @@ protected:
             break;
         }
         vtl::test::type("Typed");
-        if (control == Control::GridCell)
+        if (control == Control::GridCell) {
             ASSERT_TRUE(window->grid->isEditing());
+        }
     }
 
     QString stored(const QString &column)
