@@ -150,7 +150,7 @@ int main(int argc, char **argv)
         // Eight clerks at once, each on its own connection into its own document, all selling
         // one item: every line locks the item's open batch, so they queue for it.
         const int shared = newItem(c);
-        receive(c, shared, 1e7);
+        receive(c, shared, 5e6);
         std::vector<std::unique_ptr<Connection>> clients;
         std::vector<Seller> clerks;
         clients.reserve(concurrentClients);
