@@ -2,6 +2,7 @@
 
 #include "common/db/error.h"
 #include "common/seams/messageboxes.h"
+#include "common/seams/routinemessage.h"
 
 #include <QtGlobal>
 
@@ -9,12 +10,15 @@ namespace vtl {
 
 void showFailure(const std::exception &error, QWidget *parent)
 {
+    QString text = QString::fromUtf8(error.what());
     if (const auto *databaseError = dynamic_cast<const db::Error *>(&error)) {
         qWarning("database error %u (%s): %s\n  statement: %s", databaseError->code(),
                  qUtf8Printable(databaseError->sqlState()), error.what(),
                  qUtf8Printable(databaseError->statementWithoutValues()));
+        if (databaseError->sqlState() == QLatin1String("45000"))
+            text = routineMessage(text);
     }
-    showError(QString::fromUtf8(error.what()), parent);
+    showError(text, parent);
 }
 
 } // namespace vtl

@@ -1,6 +1,8 @@
 #include "tests/documents/linesfixture.h"
 
 #include "common/dialogs/tdokumentiform.h"
+#include "common/seams/routinemessage.h"
+#include "common/translation.h"
 #include "common/widgets/dbgrid.h"
 #include "documents/receiptfix/tmainform.h"
 #include "tests/support/gui.h"
@@ -248,6 +250,31 @@ TEST_F(ReceiptCorrection, RefusedEntryKeepsTheTypedValue)
     EXPECT_EQ(window->nomer->text(), proposal);
     EXPECT_EQ(shownCorrection(1), QStringLiteral("-2.000"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from vtl_del_mast where typ=1")), QStringLiteral("0"));
+}
+
+// A batch sold out since the receipt: the routine's refusal reaches the clerk in the
+// window's language, with the numbers it names, and nothing is stored.
+TEST_F(ReceiptCorrection, SpentBatchIsRefusedInTheWindowsLanguage)
+{
+    receiptNumbered(4);
+    db().exec(QStringLiteral("update vtl_del_det set quantity_rem=0 where num=4 and typ=0 and id=1"));
+    const qint64 otherReceiptLine = value(QStringLiteral("select pkey from vtl_del_det where num=4 and id=21")).toLongLong();
+    for (const auto &[lang, expected] :
+         {std::pair{"en", "Nothing of this line is left in stock to correct."},
+          std::pair{"bg", "От този ред не е останало нищо в наличност за корекция."}}) {
+        window = openShown<receiptfix::TMainForm>(receiptfixStart(), clerk5, QString::fromLatin1(lang));
+        messages.messages.clear();
+        window->nomerdok->setText(QStringLiteral("4"));
+        correct(1, QStringLiteral("2"));
+        EXPECT_EQ(messages.errors(), QStringList{QString::fromUtf8(expected)}) << lang;
+        EXPECT_EQ(value(QStringLiteral("select count(*) from vtl_del_mast where typ=1")), QStringLiteral("0")) << lang;
+    }
+    // A refusal with numbers in it keeps them in the translation.
+    vtl::loadtranslation(QStringLiteral("bg"));
+    EXPECT_EQ(vtl::routineMessage(QStringLiteral("Receipt line %1 is not a line of receipt 12.").arg(otherReceiptLine)),
+              QStringLiteral("Ред %1 не е ред на складова разписка 12.").arg(otherReceiptLine));
+    EXPECT_EQ(vtl::routineMessage(QStringLiteral("Receipt line 5 is not a line of another receipt.")),
+              QStringLiteral("Receipt line 5 is not a line of another receipt."));
 }
 
 // A correction that is no number is refused by the grid and changes nothing stored.
