@@ -3,6 +3,6 @@
 function(vtl_add_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(bench_${name} ${ARG_SOURCES})
-  target_link_libraries(bench_${name} PRIVATE vtltestsupport ${ARG_LIBS})
+  target_link_libraries(bench_${name} PRIVATE vtlbenchsupport ${ARG_LIBS})
   set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()

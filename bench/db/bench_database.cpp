@@ -2,12 +2,12 @@
 // FIFO pick must go through an index), 10,000 lines through vtl_sales against 10,000 plain
 // inserts into vtl_sales_det, measured side by side in one run, and the lines per second of
 // eight clients selling one item at once.
+#include "bench/support/benchmark.h"
 #include "common/db/connection.h"
 #include "tests/support/testdatabase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -19,17 +19,15 @@ using namespace vtl::db;
 
 namespace {
 
+using vtl::bench::print;
+using vtl::bench::best;
+
 constexpr int usedUpBatches = 100000;
 constexpr int pickCalls = 500;
 constexpr int lineCount = 10000;
 constexpr int rounds = 5;
 constexpr int concurrentClients = 8;
 constexpr int concurrentLines = 300;
-
-void print(const char *name, double value, const char *unit) { std::printf("bench %s %.3f %s\n", name, value, unit); }
-
-// The fastest of several runs: load elsewhere on the machine only ever adds time.
-double best(const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); }
 
 int newItem(Connection &c)
 {

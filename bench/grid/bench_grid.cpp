@@ -1,12 +1,12 @@
 // Showing a large query in a DBGrid and jumping to its last row, against the
 // Query::open of the same rows, measured side by side in one run.
+#include "bench/support/benchmark.h"
 #include "common/db/query.h"
 #include "common/widgets/dbgrid.h"
 #include "tests/support/testdatabase.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -16,17 +16,12 @@ using vtl::widgets::DBGridColumn;
 
 namespace {
 
+using vtl::bench::print;
+using vtl::bench::median;
+
 constexpr int rowCount = 200000;
 constexpr int rounds = 5;
 const char *selectAll = "select id, qty, ref, kol, cena, dat, made, name, code, note from bench_grid_rows";
-
-void print(const char *name, double value, const char *unit) { std::printf("bench %s %.3f %s\n", name, value, unit); }
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 QList<DBGridColumn> columns()
 {

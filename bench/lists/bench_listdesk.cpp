@@ -2,6 +2,7 @@
 // in the window (statement, rows, grid painted), against the same select with the same
 // filter clause through Connector/C (sent, stored, every field of every row walked),
 // measured side by side in one run.
+#include "bench/support/benchmark.h"
 #include "common/commandline.h"
 #include "common/options.h"
 #include "lists/listdesk/tmainform.h"
@@ -10,9 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTest>
-#include <algorithm>
 #include <cstdio>
 #include <mysql.h>
 #include <stdexcept>
@@ -20,28 +19,12 @@
 
 namespace {
 
+using vtl::bench::print;
+using vtl::bench::median;
+
 constexpr int itemsList = 2;
 constexpr int rounds = 5;
 const QString typed = QStringLiteral("Item 12");
-
-void print(const char *name, double value, const char *unit) { std::printf("bench %s %.3f %s\n", name, value, unit); }
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void generate(const vtl::test::TestDatabase &database)
-{
-    QProcess process;
-    process.setProcessEnvironment(vtl::test::clientEnvironment(database.settings()));
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(qEnvironmentVariable("VTL_SOURCE_DIR") + "/scripts/db-generate",
-                  {"--items", "100000", "--receipt-lines", "100000", "--sales-lines", "10"});
-    if (!process.waitForFinished(600000) || process.exitCode() != 0)
-        throw std::runtime_error("scripts/db-generate failed");
-}
 
 /// The statement through Connector/C: sent, stored, every field of every row walked.
 double rawMs(vtl::db::Connection &c, const QByteArray &statement)
@@ -78,7 +61,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     try {
         vtl::test::TestDatabase database(vtl::test::TestDatabase::Content::Empty);
-        generate(database);
+        vtl::bench::generateLargeData(database, {"--items", "100000", "--receipt-lines", "100000", "--sales-lines", "10"});
         // The anchor's connection is set up as the program's (preamble included).
         const std::unique_ptr<vtl::db::Connection> anchor = database.connect();
         vtl::db::Connection &c = *anchor;

@@ -2,6 +2,7 @@
 // items, deep batch histories): the pick list's first open and each filter keystroke,
 // and a look-up by barcode, each against the bare SELECT with the same filter through
 // the client library, measured side by side in one run.
+#include "bench/support/benchmark.h"
 #include "common/commandline.h"
 #include "common/options.h"
 #include "common/seams/dialogrunner.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTest>
 #include <mysql.h>
 
@@ -24,15 +24,14 @@
 
 namespace {
 
+using vtl::bench::print;
+using vtl::bench::best;
+
 constexpr int rounds = 8;
 // A look-up takes about a millisecond: timed over many calls.
 constexpr int lookupCalls = 500;
 const char *const filterTyped = "Item 4711";
 const char *const barcode = "3800000004711";
-
-void print(const char *name, double value, const char *unit) { std::printf("bench %s %.3f %s\n", name, value, unit); }
-
-double best(const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); }
 
 double timed(const std::function<void()> &work)
 {
@@ -40,16 +39,6 @@ double timed(const std::function<void()> &work)
     timer.start();
     work();
     return timer.nsecsElapsed() / 1e6;
-}
-
-void generate(const vtl::test::TestDatabase &database)
-{
-    QProcess generator;
-    generator.setProcessEnvironment(vtl::test::clientEnvironment(database.settings()));
-    generator.setProcessChannelMode(QProcess::MergedChannels);
-    generator.start(QStringLiteral(VTL_SOURCE_DIR "/scripts/db-generate"), {});
-    if (!generator.waitForFinished(30 * 60 * 1000) || generator.exitCode() != 0)
-        throw std::runtime_error("db-generate failed: " + generator.readAll().toStdString());
 }
 
 // The bare statement: sent, every row stored and each value touched, as a caller that
@@ -107,7 +96,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     try {
         vtl::test::TestDatabase database(vtl::test::TestDatabase::Content::Schema);
-        generate(database);
+        vtl::bench::generateLargeData(database);
         const vtl::db::ConnectionSettings settings = database.settings();
         const QString line = vtl::startlineHead(QStringLiteral("receipt")) +
                              vtl::connectionargs(settings.database, settings.user, settings.password, settings.host,

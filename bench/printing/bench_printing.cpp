@@ -1,5 +1,6 @@
 // A 500-line invoice prepared from its seed template and written to PDF, against
 // QTextDocument printing an HTML table of the same rows to PDF, side by side in one run.
+#include "bench/support/benchmark.h"
 #include "common/db/query.h"
 #include "common/db/script.h"
 #include "printing/engine/painter.h"
@@ -13,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -21,13 +21,11 @@ using vtl::db::Query;
 
 namespace {
 
+using vtl::bench::print;
+using vtl::bench::best;
+
 constexpr int lineCount = 500;
 constexpr int rounds = 5;
-
-void print(const char *name, double value, const char *unit) { std::printf("bench %s %.3f %s\n", name, value, unit); }
-
-// The fastest of several runs: load elsewhere on the machine only ever adds time.
-double best(const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); }
 
 qint64 createInvoice(vtl::db::Connection &c)
 {

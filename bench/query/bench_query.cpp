@@ -1,5 +1,6 @@
 // Query::open against plain Connector/C, and client-side binding against
 // statements sent pre-built, measured side by side in one run.
+#include "bench/support/benchmark.h"
 #include "common/db/decimal.h"
 #include "common/db/query.h"
 #include "tests/support/testdatabase.h"
@@ -7,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <algorithm>
 #include <cstdio>
 #include <malloc.h>
 #include <mysql.h>
@@ -17,17 +17,15 @@ using namespace vtl::db;
 
 namespace {
 
+using vtl::bench::print;
+using vtl::bench::best;
+
 constexpr int rowCount = 200000;
 constexpr int statementCount = 10000;
 constexpr int rounds = 5;
 const char *selectAll = "select id, qty, ref, kol, cena, dat, made, name, code, note from bench_rows";
 
-void print(const char *name, double value, const char *unit) { std::printf("bench %s %.3f %s\n", name, value, unit); }
-
 size_t heapInUse() { return mallinfo2().uordblks; }
-
-// The fastest of several runs: load elsewhere on the machine only ever adds time.
-double best(const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); }
 
 // The anchor: store the result and touch every field of every row.
 double rawOpen(Connection &c, size_t *bytes)

@@ -1,0 +1,34 @@
+#include "bench/support/benchmark.h"
+
+#include "tests/support/testdatabase.h"
+
+#include <QProcess>
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+namespace vtl::bench {
+
+void print(const char *name, double value, const char *unit) { std::printf("bench %s %.3f %s\n", name, value, unit); }
+
+double best(const std::vector<double> &runs) { return *std::min_element(runs.begin(), runs.end()); }
+
+double median(std::vector<double> runs)
+{
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
+void generateLargeData(const vtl::test::TestDatabase &database, const QStringList &arguments)
+{
+    QProcess generator;
+    generator.setProcessEnvironment(vtl::test::clientEnvironment(database.settings()));
+    generator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    generator.start(QStringLiteral(VTL_SOURCE_DIR "/scripts/db-generate"), arguments);
+    if (!generator.waitForFinished(30 * 60 * 1000) || generator.exitStatus() != QProcess::NormalExit
+        || generator.exitCode() != 0)
+        throw std::runtime_error("scripts/db-generate failed");
+}
+
+} // namespace vtl::bench
