@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QTime>
 
+#include <algorithm>
+
 namespace vtl::db {
 
 const FieldInfo &Field::info() const { return m_query->fieldInfo(m_index); }
@@ -30,6 +32,41 @@ QString Field::toString() const { return valueText(value()); }
 void Field::setRequired(bool required) const { m_query->setRequired(m_index, required); }
 
 namespace {
+
+// Digits that print back the same once read as a whole number: no sign but "-", no
+// leading zero, and few enough to fit any column's type.
+bool isPlainInteger(QByteArrayView text)
+{
+    const QByteArrayView digits = text.startsWith('-') ? text.sliced(1) : text;
+    if (digits.isEmpty() || digits.size() > 18 || (digits.front() == '0' && (digits.size() > 1 || text.size() > 1)))
+        return false;
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether valueText(decodeValue(type, text)) is `text` itself.
+bool printsItself(FieldType type, QByteArrayView text)
+{
+    switch (type) {
+    case FieldType::Integer:
+    case FieldType::Unsigned:
+        return isPlainInteger(text);
+    case FieldType::Decimal:
+        return true;
+    case FieldType::Date:
+        return text != "0000-00-00";
+    case FieldType::Time:
+        return text.size() == 8;
+    case FieldType::DateTime:
+        return text.size() == 19 && text != "0000-00-00 00:00:00";
+    case FieldType::String:
+    case FieldType::Binary:
+        // Decoding drops a leading byte order mark and replaces what is no UTF-8.
+        return !text.startsWith("\xEF\xBB\xBF") && text.isValidUtf8();
+    case FieldType::Float:
+        break;
+    }
+    return false;
+}
 
 QString timeText(const QTime &time)
 {
@@ -60,6 +97,16 @@ QString valueText(const QVariant &value)
     default:
         return value.toString();
     }
+}
+
+void appendValueText(QByteArray &out, FieldType type, QByteArrayView serverText)
+{
+    if (serverText.isNull())
+        return;
+    if (printsItself(type, serverText))
+        out.append(serverText);
+    else
+        out.append(valueText(decodeValue(type, serverText.data(), serverText.size())).toUtf8());
 }
 
 } // namespace vtl::db

@@ -1,6 +1,8 @@
 #pragma once
 #include "common/db/fieldtype.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -65,5 +67,12 @@ private:
 /// with its scale), dates "yyyy-MM-dd", times "HH:mm:ss", date-times
 /// "yyyy-MM-dd HH:mm:ss", the zero date and NULL as "".
 QString valueText(const QVariant &value);
+
+/// Appends valueText() of a value the server sent (`serverText` null for NULL, see
+/// Query::serverText) in UTF-8 to `out`. Where that text is the server's bytes, as for
+/// integers, decimals, dates and UTF-8 strings, they are copied without decoding; the
+/// rest (floats, zero dates, fractions of seconds, zero-filled whole numbers, BIT, bytes
+/// that are no UTF-8) is decoded and written as valueText() writes it.
+void appendValueText(QByteArray &out, FieldType type, QByteArrayView serverText);
 
 } // namespace vtl::db

@@ -231,10 +231,8 @@ Field Query::field(const QString &name)
     return Field(this, index);
 }
 
-QVariant Query::decode(const Slot &slot, int column) const
+QByteArrayView Query::rawField(const Slot &slot, int column) const
 {
-    if (slot.overlay)
-        return slot.overlay->values[size_t(column)];
     const char *text = slot.raw[column];
     if (!text)
         return {};
@@ -245,8 +243,18 @@ QVariant Query::decode(const Slot &slot, int column) const
     int next = column + 1;
     while (next < count && !slot.raw[next])
         ++next;
-    return decodeValue(m_fields[size_t(column)].type, text, slot.raw[next] - text - 1);
+    return QByteArrayView(text, slot.raw[next] - text - 1);
 }
+
+QVariant Query::decode(const Slot &slot, int column) const
+{
+    if (slot.overlay)
+        return slot.overlay->values[size_t(column)];
+    const QByteArrayView text = rawField(slot, column);
+    return decodeValue(m_fields[size_t(column)].type, text.data(), text.size());
+}
+
+QByteArrayView Query::serverText(int row, int column) const { return rawField(m_rows[size_t(row)], column); }
 
 QVariant Query::value(int row, int column) const { return decode(m_rows[size_t(row)], column); }
 

@@ -3,6 +3,7 @@
 #include "common/db/field.h"
 #include "common/db/sqltext.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QObject>
 #include <functional>
@@ -118,6 +119,11 @@ public:
     QVariant value(int row, int column) const;
     QVariant valueAsRead(int row, int column) const;
     Change rowChange(int row) const;
+    /// Whether the row still holds what the server sent (it was not edited or appended).
+    bool hasServerText(int row) const { return !m_rows[size_t(row)].overlay; }
+    /// A value of such a row as the server sent it (text protocol), undecoded: the bytes
+    /// for writers of text that copy them (see appendValueText); null data for SQL NULL.
+    QByteArrayView serverText(int row, int column) const;
 
     State state() const { return m_state; }
     void edit();
@@ -175,6 +181,7 @@ private:
     void fetch(std::unique_ptr<Result> &result, std::vector<FieldInfo> &fields,
                std::vector<Slot> &rows) const;
     void adopt(std::unique_ptr<Result> result, std::vector<FieldInfo> fields, std::vector<Slot> rows);
+    QByteArrayView rawField(const Slot &slot, int column) const;
     QVariant decode(const Slot &slot, int column) const;
     Overlay *overlayOf(int row);
     void checkOpen() const;
