@@ -1,8 +1,11 @@
 #include "reports/reportdesk/pagenumber.h"
 
 #include "common/db/decimal.h"
-#include "common/numberformat.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -17,9 +20,57 @@ QString exponentForm(double value)
     return QString::number(value, 'E', 2);
 }
 
-QString fixedForm(const QString &decimalText)
+bool allDigits(QByteArrayView text)
 {
-    return vtl::formatNumber(decimalText, u"0.00");
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The form "0.00" of a plain decimal text as vtl::formatNumber(text, u"0.00") writes it,
+// halves rounded away from zero on the digits; any other text comes back as it is. The
+// general pattern formatter is too slow for every summed cell of a long page.
+QString fixedForm(QByteArrayView number)
+{
+    constexpr qsizetype decimals = 2;
+    const QByteArrayView text = number.trimmed();
+    const bool negative = text.startsWith('-');
+    const QByteArrayView magnitude = negative || text.startsWith('+') ? text.sliced(1) : text;
+    const qsizetype point = magnitude.indexOf('.');
+    const QByteArrayView whole = point < 0 ? magnitude : magnitude.first(point);
+    const QByteArrayView fraction = point < 0 ? QByteArrayView() : magnitude.sliced(point + 1);
+    if (!allDigits(whole) || !allDigits(fraction) || (whole.isEmpty() && fraction.isEmpty()))
+        return QString::fromLatin1(number);
+
+    const qsizetype kept = std::min(fraction.size(), decimals);
+    QVarLengthArray<char, 80> digits;
+    digits.append(whole.data(), whole.size());
+    digits.append(fraction.data(), kept);
+    if (fraction.size() > decimals && fraction[decimals] >= '5') {
+        qsizetype i = digits.size();
+        while (i > 0 && digits[i - 1] == '9')
+            digits[--i] = '0';
+        if (i == 0)
+            digits.insert(digits.begin(), '1');
+        else
+            ++digits[i - 1];
+    }
+    const qsizetype wholeSize = digits.size() - kept;
+    qsizetype first = 0;
+    while (wholeSize - first > 1 && digits[first] == '0')
+        ++first;
+    const bool zero = std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0'; });
+
+    QVarLengthArray<char, 80> out;
+    if (negative && !zero)
+        out.append('-');
+    if (wholeSize == first)
+        out.append('0');
+    else
+        out.append(digits.data() + first, wholeSize - first);
+    out.append('.');
+    out.append(digits.data() + wholeSize, kept);
+    for (qsizetype i = kept; i < decimals; ++i)
+        out.append('0');
+    return QString::fromLatin1(out.data(), out.size());
 }
 
 } // namespace
@@ -36,7 +87,7 @@ QString pageNumber(double value)
         return QStringLiteral("0.00");
     char digits[40];
     std::snprintf(digits, sizeof digits, "%.15g", value);
-    return fixedForm(QString::fromLatin1(digits));
+    return fixedForm(digits);
 }
 
 std::optional<CellNumber> cellNumber(const QVariant &value)
@@ -46,7 +97,8 @@ std::optional<CellNumber> cellNumber(const QVariant &value)
     if (value.canConvert<vtl::db::Decimal>() && value.metaType() == QMetaType::fromType<vtl::db::Decimal>()) {
         const auto decimal = value.value<vtl::db::Decimal>();
         const double number = decimal.toDouble();
-        return CellNumber{number, std::fabs(number) >= exponentFrom ? exponentForm(number) : fixedForm(decimal.toString())};
+        return CellNumber{number, std::fabs(number) >= exponentFrom ? exponentForm(number)
+                                                                    : fixedForm(decimal.toString().toLatin1())};
     }
     switch (value.typeId()) {
     case QMetaType::Double:
@@ -71,8 +123,17 @@ std::optional<CellNumber> cellNumber(const QVariant &value)
         return std::nullopt;
     const std::optional<vtl::db::Decimal> decimal = vtl::db::Decimal::fromString(text);
     if (decimal && std::fabs(number) < exponentFrom)
-        return CellNumber{number, fixedForm(decimal->toString())};
+        return CellNumber{number, fixedForm(decimal->toString().toLatin1())};
     return CellNumber{number, pageNumber(number)};
+}
+
+std::optional<CellNumber> cellNumber(vtl::db::FieldType type, QByteArrayView serverText)
+{
+    if (type != vtl::db::FieldType::Decimal || serverText.isNull())
+        return cellNumber(vtl::db::decodeValue(type, serverText.data(), serverText.size()));
+    double number = 0;
+    std::from_chars(serverText.begin(), serverText.end(), number);
+    return CellNumber{number, std::fabs(number) >= exponentFrom ? exponentForm(number) : fixedForm(serverText)};
 }
 
 } // namespace reportdesk

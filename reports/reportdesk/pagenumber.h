@@ -1,4 +1,7 @@
 #pragma once
+#include "common/db/fieldtype.h"
+
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -20,5 +23,8 @@ struct CellNumber
     QString text;
 };
 std::optional<CellNumber> cellNumber(const QVariant &value);
+/// The same for a value of a column of `type` as the server sent it (null data for NULL),
+/// without decoding a DECIMAL.
+std::optional<CellNumber> cellNumber(vtl::db::FieldType type, QByteArrayView serverText);
 
 } // namespace reportdesk

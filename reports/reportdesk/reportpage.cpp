@@ -8,6 +8,7 @@
 
 #include <QRegularExpression>
 
+#include <charconv>
 #include <stdexcept>
 #include <vector>
 
@@ -24,26 +25,30 @@ const char *const head =
     throw std::runtime_error(text.toStdString());
 }
 
-// Blanks and control characters off both ends, as a cell is written.
-QString trimmedCell(const QString &text)
+// Blanks and control characters off both ends of the cell written from `start` on. In
+// UTF-8 they are the bytes up to 0x20, which no other character's bytes are.
+void trimFrom(QByteArray &bytes, qsizetype start)
 {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= u' ')
+    qsizetype end = bytes.size();
+    while (end > start && quint8(bytes.at(end - 1)) <= ' ')
+        --end;
+    bytes.truncate(end);
+    qsizetype first = start;
+    while (first < end && quint8(bytes.at(first)) <= ' ')
         ++first;
-    while (last > first && text.at(last - 1).unicode() <= u' ')
-        --last;
-    return first == 0 && last == text.size() ? text : text.mid(first, last - first);
+    if (first > start)
+        bytes.remove(start, first - start);
 }
 
 class Page
 {
 public:
-    void line(const QByteArray &text)
+    void line(QByteArrayView text)
     {
         bytes += text;
         bytes += "\r\n";
     }
+    void line(const QByteArray &text) { line(QByteArrayView(text)); }
     void line(const QString &text) { line(text.toUtf8()); }
     QByteArray bytes;
 };
@@ -88,24 +93,36 @@ std::vector<Column> columnsOf(const PageLayout &layout, int count)
     return columns;
 }
 
-QString cellText(const vtl::db::Query &result, int row, int column, const Column &definition, const PageLayout &layout,
-                 double &sum)
+// Rows as read are written from the server's bytes; a row changed since has typed values only.
+void appendCell(QByteArray &out, const vtl::db::Query &result, int row, int column, const Column &definition,
+                const PageLayout &layout, double &sum)
 {
+    const bool asRead = result.hasServerText(row);
     if (definition.flag >= 1) {
-        const QVariant value = result.value(row, column);
-        const std::optional<CellNumber> number = cellNumber(value);
+        const std::optional<CellNumber> number =
+            asRead ? cellNumber(result.fieldInfo(column).type, result.serverText(row, column))
+                   : cellNumber(result.value(row, column));
         if (!number) {
             const QString text = bulgarian(layout.lang) ? QStringLiteral("\"%1\" не е число (колона %2)")
                                                         : QStringLiteral("\"%1\" is not a valid number (column %2)");
-            fail(text.arg(vtl::db::valueText(value), layout.captions.at(column)));
+            fail(text.arg(vtl::db::valueText(result.value(row, column)), layout.captions.at(column)));
         }
         if (definition.flag == 1)
             sum += number->value;
-        return number->text;
+        out += number->text.toUtf8();
+        return;
     }
-    if (definition.rowNumber)
-        return QString::number(row + 1);
-    return trimmedCell(vtl::db::valueText(result.value(row, column)));
+    if (definition.rowNumber) {
+        char digits[16];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, row + 1).ptr - digits);
+        return;
+    }
+    const qsizetype start = out.size();
+    if (asRead)
+        vtl::db::appendValueText(out, result.fieldInfo(column).type, result.serverText(row, column));
+    else
+        out += vtl::db::valueText(result.value(row, column)).toUtf8();
+    trimFrom(out, start);
 }
 
 } // namespace
@@ -126,32 +143,32 @@ QByteArray reportPage(const PageLayout &layout, const vtl::db::Query &result)
         page.line(QStringLiteral("<font size=2><b>") + variable + QStringLiteral("</b></font><br>"));
     page.line(QStringLiteral("<br><font size=%1><TABLE border=\"1\" cellspacing=\"0\" cellpadding=\"1\">").arg(layout.size));
 
-    page.line(QByteArray("<tr>"));
+    page.line(QByteArrayView("<tr>"));
     for (int i = 0; i < count; ++i) {
         if (columns[size_t(i)].shown)
             page.line(QStringLiteral("<th align=center BGCOLOR=\"#DDFFFF\">") + layout.captions.at(i) + QStringLiteral("</th>"));
     }
-    page.line(QByteArray("</tr>"));
+    page.line(QByteArrayView("</tr>"));
 
     for (int row = 0; row < result.recordCount(); ++row) {
         const bool shaded = row % 2 == 1;
-        page.line(QByteArray("<tr>"));
+        page.line(QByteArrayView("<tr>"));
         for (int i = 0; i < count; ++i) {
             const Column &column = columns[size_t(i)];
             if (!column.shown)
                 continue;
             page.bytes += shaded ? column.shadedCell : column.plainCell;
-            page.bytes += cellText(result, row, i, column, layout, sums[size_t(i)]).toUtf8();
-            page.line(QByteArray("</td>"));
+            appendCell(page.bytes, result, row, i, column, layout, sums[size_t(i)]);
+            page.line(QByteArrayView("</td>"));
         }
-        page.line(QByteArray("</tr>"));
+        page.line(QByteArrayView("</tr>"));
     }
 
     bool summed = false;
     for (const Column &column : columns)
         summed = summed || column.flag == 1;
     if (summed) {
-        page.line(QByteArray("<tr>"));
+        page.line(QByteArrayView("<tr>"));
         for (int i = 0; i < count; ++i) {
             const Column &column = columns[size_t(i)];
             if (!column.shown)
@@ -162,12 +179,12 @@ QByteArray reportPage(const PageLayout &layout, const vtl::db::Query &result)
             else
                 page.line("<th" + column.attribute + " BGCOLOR=\"#FFFFFF\">" + sum + "</th>");
         }
-        page.line(QByteArray("</tr>"));
+        page.line(QByteArrayView("</tr>"));
     }
 
-    page.line(QByteArray("</TABLE></font><br><br>"));
+    page.line(QByteArrayView("</TABLE></font><br><br>"));
     page.line(QStringLiteral("<hr><font size=2>") + layout.footer + QStringLiteral("</font>"));
-    page.line(QByteArray("</body></html>"));
+    page.line(QByteArrayView("</body></html>"));
     return page.bytes;
 }
 

@@ -1,6 +1,8 @@
 #include "tests/reports/reportdeskfixture.h"
 
+#include "common/db/query.h"
 #include "reports/reportdesk/footer.h"
+#include "reports/reportdesk/reportpage.h"
 
 #include <QTableWidget>
 
@@ -91,6 +93,45 @@ TEST_F(PageTest, PageOfTheFixtureDefinitionByteForByte)
     EXPECT_EQ(QString::fromUtf8(pageOf(*window)), expected);
     EXPECT_EQ(pageOf(*window), expected.toUtf8());
     EXPECT_TRUE(window->selectsql().contains(QLatin1String("from t_fixture where n <= 3 order by n"))) << window->selectsql().toStdString();
+}
+
+// The page is written from the bytes the server sent; for every kind of value it is the
+// page the typed values give (rows once edited have only those), cell for cell.
+TEST_F(PageTest, PageFromTheServersBytesIsThePageOfTheTypedValues)
+{
+    db().exec(QStringLiteral("drop temporary table if exists t_kinds"));
+    db().exec(QStringLiteral(
+        "create temporary table t_kinds (n int, z int(4) zerofill, d decimal(12,3), f double, dt date, tm time(6),"
+        " ts datetime, name varchar(20), raw varbinary(8), s decimal(30,4), sf double)"));
+    db().exec(QStringLiteral(
+        "insert into t_kinds values"
+        " (1, 7, -1.005, 1e15, '2024-02-29', '12:00:00.000400', '2024-01-10 08:30:00', ' \\tБета € ', x'41C0', 2.675, 0.1),"
+        " (2, null, null, null, '0000-00-00', '-01:00:00', '0000-00-00 00:00:00', '', x'EFBBBF41', -0.005, null),"
+        " (3, 0, 0, -0.5, null, '12:00:01', null, null, x'410042', 1234567890123456.5, 2.5e15)"));
+    PageLayout layout;
+    layout.lang = QStringLiteral("en");
+    layout.printedAt = QDateTime(QDate(2024, 3, 1), QTime(9, 5, 7));
+    layout.captions = QStringList{"No", "Z", "D", "F", "Date", "Time", "Stamp", "Name", "Raw", "Sum", "Number"};
+    layout.attributes = QStringList{"I", "", " align=right", "", "", "", "", "", "", " align=right", " align=right"};
+    layout.sumflags = QStringList{"0", "0", "0", "0", "0", "0", "0", "0", "0", "1", "2"};
+    layout.optimize = true;
+    vtl::db::Query q(&db());
+    q.setSql(QStringLiteral("select n, z, d, f, dt, tm, ts, name, raw, s, sf from t_kinds order by n"));
+    q.open();
+    ASSERT_EQ(q.recordCount(), 3);
+    const QByteArray fromBytes = reportPage(layout, q);
+    for (int row = 0; row < q.recordCount(); ++row) {
+        q.moveTo(row);
+        q.edit();
+        q.cancel();
+        ASSERT_FALSE(q.hasServerText(row));
+    }
+    EXPECT_EQ(fromBytes, reportPage(layout, q));
+    for (const char *cell : {"<td>7</td>", "<td>1e+15</td>", "<td>12:00:00</td>", "<td>Бета €</td>",
+                             "<td>A\xEF\xBF\xBD</td>", "<td align=right>2.68</td>", "<td align=right>-0.01</td>",
+                             "<td align=right>1.23E+15</td>", "<td align=right>2.50E+15</td>",
+                             "<th align=right BGCOLOR=\"#FFFFFF\">1.23E+15</th>"})
+        EXPECT_TRUE(fromBytes.contains(cell)) << cell;
 }
 
 } // namespace

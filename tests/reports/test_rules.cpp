@@ -1,3 +1,5 @@
+#include "common/db/decimal.h"
+#include "common/numberformat.h"
 #include "reports/reportdesk/calcedit.h"
 #include "reports/reportdesk/definition.h"
 #include "reports/reportdesk/pagenumber.h"
@@ -200,6 +202,28 @@ TEST(PageNumber, NumberForms)
     }
     EXPECT_FALSE(cellNumber(QStringLiteral("abc")));
     EXPECT_FALSE(cellNumber(QDate(2024, 1, 1)));
+}
+
+// A DECIMAL as the server sends it gets the number and the form of its decoded value; the
+// form is the display format "0.00" of the suite.
+TEST(PageNumber, DecimalsFromTheServersText)
+{
+    for (const char *text : {"12.5", "2.675", "-2.675", "-0.005", "-0.0049", "-0.000", "0.995", "9.995", "-99.999", "0",
+                             "7", "0001.50", "999999999999.995", "12345678901234.56789"}) {
+        const QByteArray bytes(text);
+        const auto fromText = cellNumber(vtl::db::FieldType::Decimal, bytes);
+        const auto decoded = cellNumber(QVariant::fromValue(vtl::db::Decimal::fromServerText(text, bytes.size())));
+        ASSERT_TRUE(fromText && decoded) << text;
+        EXPECT_EQ(fromText->text, decoded->text) << text;
+        EXPECT_EQ(fromText->value, decoded->value) << text;
+        EXPECT_EQ(fromText->text, vtl::formatNumber(QString::fromLatin1(text), u"0.00")) << text;
+    }
+    const auto large = cellNumber(vtl::db::FieldType::Decimal, "-1234567890123456.5");
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->text, QStringLiteral("-1.23E+15"));
+    const auto null = cellNumber(vtl::db::FieldType::Decimal, QByteArrayView());
+    ASSERT_TRUE(null);
+    EXPECT_EQ(null->text, QStringLiteral("0.00"));
 }
 
 TEST(CalcEdit, ArithmeticOfTheCalculatorField)
