@@ -2,6 +2,7 @@
 // until the proposed price and discount stand in their fields (the item look-up, the price
 // routine and the read of its answer on the window's connection, fields and focus), against
 // the same three statements sent bare through Connector/C, measured side by side in one run.
+#include "bench/support/benchmark.h"
 #include "common/commandline.h"
 #include "common/options.h"
 #include "documents/document/itemlookup.h"
@@ -10,9 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTest>
-#include <algorithm>
 #include <cstdio>
 #include <mysql.h>
 #include <random>
@@ -21,26 +20,11 @@
 
 namespace {
 
+using vtl::bench::median;
+using vtl::bench::print;
+
 constexpr int lookups = 200;
 constexpr qint64 customer = 17;
-
-void print(const char *name, double value, const char *unit) { std::printf("bench %s %.3f %s\n", name, value, unit); }
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void generate(const vtl::test::TestDatabase &database)
-{
-    QProcess process;
-    process.setProcessEnvironment(vtl::test::clientEnvironment(database.settings()));
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(qEnvironmentVariable("VTL_SOURCE_DIR") + "/scripts/db-generate");
-    if (!process.waitForFinished(900000) || process.exitCode() != 0)
-        throw std::runtime_error("scripts/db-generate failed");
-}
 
 void rawQuery(MYSQL *m, const QByteArray &statement)
 {
@@ -75,7 +59,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     try {
         vtl::test::TestDatabase database(vtl::test::TestDatabase::Content::Empty);
-        generate(database);
+        vtl::bench::generateLargeData(database);
         const std::unique_ptr<vtl::db::Connection> anchor = database.connect();
         const vtl::db::ConnectionSettings s = database.settings();
         const QStringList arguments =
@@ -94,6 +78,10 @@ int main(int argc, char **argv)
         std::vector<double> windowMs, bareMs, keysMs, directMs;
         for (int round = 0; round <= lookups; ++round) {
             const qint64 item = items(random);
+            // The first statement after a pause costs the server more than one right after
+            // another: the two paths take turns at going first.
+            const bool bareFirst = round % 2 == 1;
+            const double bareBefore = bareFirst ? rawMs(*anchor, item) : 0;
             window.ui.kod->setFocus();
             window.ui.kod->clear();
             window.ui.cena_r->clear();
@@ -106,7 +94,7 @@ int main(int argc, char **argv)
             const double typed = timer.nsecsElapsed() / 1e6;
             if (window.ui.kod->text() != QString::number(item) || window.ui.cena_r->text().isEmpty())
                 throw std::runtime_error("Enter in the item field did not propose a price");
-            const double bare = rawMs(*anchor, item);
+            const double bare = bareFirst ? bareBefore : rawMs(*anchor, item);
             window.ui.cena_r->clear();
             timer.start();
             window.items->kodEditingDone();
