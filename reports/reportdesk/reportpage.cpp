@@ -150,18 +150,20 @@ QByteArray reportPage(const PageLayout &layout, const vtl::db::Query &result)
     }
     page.line(QByteArrayView("</tr>"));
 
+    // The lines of the rows are appended whole, line end included: fewer appends per cell.
+    const QByteArrayView rowStart = "<tr>\r\n", cellEnd = "</td>\r\n", rowEnd = "</tr>\r\n";
     for (int row = 0; row < result.recordCount(); ++row) {
         const bool shaded = row % 2 == 1;
-        page.line(QByteArrayView("<tr>"));
+        page.bytes += rowStart;
         for (int i = 0; i < count; ++i) {
             const Column &column = columns[size_t(i)];
             if (!column.shown)
                 continue;
             page.bytes += shaded ? column.shadedCell : column.plainCell;
             appendCell(page.bytes, result, row, i, column, layout, sums[size_t(i)]);
-            page.line(QByteArrayView("</td>"));
+            page.bytes += cellEnd;
         }
-        page.line(QByteArrayView("</tr>"));
+        page.bytes += rowEnd;
     }
 
     bool summed = false;
