@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <charconv>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -49,6 +50,14 @@ public:
         bytes += "\r\n";
     }
     void line(const QByteArray &text) { line(QByteArrayView(text)); }
+    // For the short pieces of a cell: QByteArray::append goes the general way of insert(),
+    // which costs more than the copy itself.
+    void put(QByteArrayView text)
+    {
+        const qsizetype at = bytes.size();
+        bytes.resize(at + text.size());
+        std::memcpy(bytes.data() + at, text.data(), size_t(text.size()));
+    }
     void line(const QString &text) { line(text.toUtf8()); }
     QByteArray bytes;
 };
@@ -154,16 +163,16 @@ QByteArray reportPage(const PageLayout &layout, const vtl::db::Query &result)
     const QByteArrayView rowStart = "<tr>\r\n", cellEnd = "</td>\r\n", rowEnd = "</tr>\r\n";
     for (int row = 0; row < result.recordCount(); ++row) {
         const bool shaded = row % 2 == 1;
-        page.bytes += rowStart;
+        page.put(rowStart);
         for (int i = 0; i < count; ++i) {
             const Column &column = columns[size_t(i)];
             if (!column.shown)
                 continue;
-            page.bytes += shaded ? column.shadedCell : column.plainCell;
+            page.put(shaded ? column.shadedCell : column.plainCell);
             appendCell(page.bytes, result, row, i, column, layout, sums[size_t(i)]);
-            page.bytes += cellEnd;
+            page.put(cellEnd);
         }
-        page.bytes += rowEnd;
+        page.put(rowEnd);
     }
 
     bool summed = false;
