@@ -1,5 +1,6 @@
 // A 100,000-row report page built from its result and written to its file, against the
 // mariadb client writing the same SELECT as HTML into a file, side by side in one run.
+#include "bench/support/benchmark.h"
 #include "common/db/query.h"
 #include "reports/reportdesk/pagefiles.h"
 #include "reports/reportdesk/reportpage.h"
@@ -12,7 +13,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -20,12 +20,11 @@ using namespace vtl::db;
 
 namespace {
 
+using vtl::bench::best;
+using vtl::bench::print;
+
 constexpr int rounds = 5;
 const char *const selectAll = "select id, name, qty, price, total, dat, note, code from bench_report order by id";
-
-void print(const char *name, double value, const char *unit) { std::printf("bench %s %.3f %s\n", name, value, unit); }
-
-double best(const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); }
 
 reportdesk::PageLayout layout()
 {
