@@ -21,6 +21,7 @@ namespace {
 
 using vtl::bench::print;
 using vtl::bench::best;
+using vtl::bench::elapsedMs;
 
 constexpr int usedUpBatches = 100000;
 constexpr int pickCalls = 500;
@@ -71,15 +72,6 @@ struct Seller
     }
 };
 
-template <typename Work> double timeCalls(int calls, Work work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < calls; ++i)
-        work();
-    return timer.nsecsElapsed() / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -112,8 +104,8 @@ int main(int argc, char **argv)
         std::vector<double> deepMs, singleMs;
         // Alternating which goes first, so that neither gains from the other's warm caches.
         for (int round = 0; round < rounds; ++round) {
-            auto deepRound = [&] { deepMs.push_back(timeCalls(pickCalls, [&] { deepSeller.sell(); }) / pickCalls); };
-            auto singleRound = [&] { singleMs.push_back(timeCalls(pickCalls, [&] { singleSeller.sell(); }) / pickCalls); };
+            auto deepRound = [&] { deepMs.push_back(elapsedMs([&] { deepSeller.sell(); }, pickCalls) / pickCalls); };
+            auto singleRound = [&] { singleMs.push_back(elapsedMs([&] { singleSeller.sell(); }, pickCalls) / pickCalls); };
             if (round % 2 == 0) {
                 deepRound();
                 singleRound();
@@ -138,8 +130,8 @@ int main(int argc, char **argv)
                                               " key_del) values (:N, 0, :I, 1, 2, 0, 20, :K)");
         std::vector<double> routineMs, insertMs;
         for (int round = 0; round < rounds; ++round) {
-            routineMs.push_back(timeCalls(lineCount, [&] { lines.store(); }));
-            insertMs.push_back(timeCalls(lineCount, [&] { c.exec(insert, {{"N", lines.number}, {"I", item}, {"K", batch}}); }));
+            routineMs.push_back(elapsedMs([&] { lines.store(); }, lineCount));
+            insertMs.push_back(elapsedMs([&] { c.exec(insert, {{"N", lines.number}, {"I", item}, {"K", batch}}); }, lineCount));
         }
         print("sales_lines_per_second", lineCount / best(routineMs) * 1000, "lines/s");
         print("sales_inserts_per_second", lineCount / best(insertMs) * 1000, "lines/s");

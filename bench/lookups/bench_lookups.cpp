@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -26,20 +25,13 @@ namespace {
 
 using vtl::bench::print;
 using vtl::bench::best;
+using vtl::bench::elapsedMs;
 
 constexpr int rounds = 8;
 // A look-up takes about a millisecond: timed over many calls.
 constexpr int lookupCalls = 500;
 const char *const filterTyped = "Item 4711";
 const char *const barcode = "3800000004711";
-
-double timed(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
 
 // The bare statement: sent, every row stored and each value touched, as a caller that
 // reads the rows does.
@@ -77,7 +69,7 @@ public:
         search.name_ed->setFocus();
         keystrokes.clear();
         for (const char c : std::string(filterTyped)) {
-            const double ms = timed([&] {
+            const double ms = elapsedMs([&] {
                 QTest::keyClick(search.name_ed, c);
                 QApplication::processEvents();
             });
@@ -127,11 +119,11 @@ int main(int argc, char **argv)
             pick.sinceCall.start();
             window.item->kodButtonClick();
             firstOpen.push_back(pick.firstOpenMs);
-            bareFirst.push_back(timed([&] { bareSelect(raw.handle(), pickStatement({})); }));
+            bareFirst.push_back(elapsedMs([&] { bareSelect(raw.handle(), pickStatement({})); }));
             // The slowest keystroke, and the worst against the bare select of its own filter.
             double slowest = 0, worst = 0;
             for (const auto &[filter, ms] : pick.keystrokes) {
-                const double bare = timed([&] { bareSelect(raw.handle(), pickStatement(filter)); });
+                const double bare = elapsedMs([&] { bareSelect(raw.handle(), pickStatement(filter)); });
                 slowest = std::max(slowest, ms);
                 worst = std::max(worst, ms / bare);
             }
@@ -142,15 +134,12 @@ int main(int argc, char **argv)
             double lookupMs = 0;
             for (int i = 0; i < lookupCalls; ++i) {
                 window.ui.kod->setText(QString::fromLatin1(barcode));
-                lookupMs += timed([&] { window.item->kodEditingDone(); });
+                lookupMs += elapsedMs([&] { window.item->kodEditingDone(); });
             }
             lookup.push_back(lookupMs / lookupCalls);
             if (window.ui.sname->text() != QLatin1String("Item 4711"))
                 throw std::runtime_error("the barcode look-up found " + window.ui.sname->text().toStdString());
-            bareLookup.push_back(timed([&] {
-                for (int i = 0; i < lookupCalls; ++i)
-                    bareSelect(raw.handle(), barcodeStatement);
-            }) / lookupCalls);
+            bareLookup.push_back(elapsedMs([&] { bareSelect(raw.handle(), barcodeStatement); }, lookupCalls) / lookupCalls);
         }
         vtl::DialogRunner::install(previous);
         print("item_pick_first_open", best(firstOpen), "ms");

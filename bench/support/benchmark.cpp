@@ -2,6 +2,7 @@
 
 #include "tests/support/testdatabase.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include <algorithm>
@@ -11,6 +12,15 @@
 namespace vtl::bench {
 
 void print(const char *name, double value, const char *unit) { std::printf("bench %s %.3f %s\n", name, value, unit); }
+
+double elapsedMs(const std::function<void()> &work, int calls)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < calls; ++i)
+        work();
+    return timer.nsecsElapsed() / 1e6;
+}
 
 double best(const std::vector<double> &runs) { return *std::min_element(runs.begin(), runs.end()); }
 

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace vtl::test {
@@ -12,6 +13,9 @@ namespace vtl::bench {
 
 /// One result line as scripts/bench reports it: "bench <name> <value> <unit>".
 void print(const char *name, double value, const char *unit);
+
+/// Milliseconds that `calls` runs of the work take together.
+double elapsedMs(const std::function<void()> &work, int calls = 1);
 
 /// The fastest of several runs: load elsewhere on the machine only ever adds time.
 double best(const std::vector<double> &runs);
