@@ -4,7 +4,6 @@
 #include "common/seams/messageboxes.h"
 #include "printing/engine/templatefile.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -327,12 +326,8 @@ void DesignerProperties::choosePicture()
     const QImage image(path);
     if (image.isNull())
         return vtl::showError(QStringLiteral("The file %1 is not a picture that can be read.").arg(path), this);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
     ReportObject o = *current;
-    o.picture = png;
+    o.picture = pngBytes(image);
     m_document->setSelectedObject(o);
 }
 

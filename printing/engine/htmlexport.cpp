@@ -1,5 +1,6 @@
 #include "printing/engine/htmlexport.h"
 
+#include "printing/engine/templatefile.h"
 #include "printing/engine/textmetrics.h"
 
 #include <QMap>
@@ -19,16 +20,53 @@ int tenths(double mm)
     return int(std::lround(mm * 10));
 }
 
-QString mm(double value)
+QString number(double value, int decimals)
 {
-    return QString::number(value, 'f', 1) + QStringLiteral("mm");
+    return QString::number(value, 'f', decimals);
 }
 
-QString cellStyle(const PreparedItem &item)
+QString mm(double value, int decimals = 1)
+{
+    return number(value, decimals) + QStringLiteral("mm");
+}
+
+QString colour(const QColor &c)
+{
+    return c.isValid() ? c.name() : QStringLiteral("#000000");
+}
+
+// Everything that is the same for every cell, so that a cell's own look is only what
+// differs: the page is the paper, the drawings lie under the texts, and a cell's text
+// never changes the height of its row (it is cut at the box as on paper).
+QString commonStyle(const PreparedReport &report)
+{
+    return QStringLiteral(
+               "@page{size:%1 %2;margin:0}\n"
+               "body{margin:0}\n"
+               "div.page{position:relative;overflow:hidden;margin:0 auto 8mm auto;background:#fff;page-break-after:always}\n"
+               "div.page>svg{position:absolute;left:0;top:0}\n"
+               "table.page{position:relative;border-collapse:collapse;table-layout:fixed}\n"
+               "table.page td{position:relative;padding:0}\n"
+               "div.free{position:absolute;box-sizing:border-box}\n"
+               "table.page td>div,div.free>div{position:absolute;left:0;top:0;right:0;bottom:0;box-sizing:border-box;"
+               "padding:%3 %4;overflow:hidden;white-space:pre;display:flex;flex-direction:column}\n"
+               "@media print{div.page{margin:0}}\n")
+        .arg(mm(report.paperSize.width()), mm(report.paperSize.height()), mm(textPaddingY), mm(textPaddingX));
+}
+
+/// The look of a text cell: what its box shows and how its lines are set.
+struct Look
+{
+    QString cell; ///< the box: font, colours, frame
+    QString text; ///< the lines inside the box: vertical alignment
+};
+
+Look lookOf(const PreparedItem &item, TextMetrics &metrics)
 {
     const TextStyle &s = item.style;
     QStringList parts;
-    parts << QStringLiteral("font-family:'%1'").arg(s.font) << QStringLiteral("font-size:%1pt").arg(s.size);
+    parts << QStringLiteral("font-family:'%1'").arg(s.font) << QStringLiteral("font-size:%1pt").arg(s.size)
+          << QStringLiteral("line-height:%1").arg(mm(metrics.lineHeight(s), 2));
     if (s.bold)
         parts << QStringLiteral("font-weight:bold");
     if (s.italic)
@@ -38,14 +76,11 @@ QString cellStyle(const PreparedItem &item)
     parts << QStringLiteral("text-align:%1").arg(s.align == HAlign::Right    ? QStringLiteral("right")
                                                  : s.align == HAlign::Center ? QStringLiteral("center")
                                                                              : QStringLiteral("left"));
-    parts << QStringLiteral("vertical-align:%1").arg(s.valign == VAlign::Bottom   ? QStringLiteral("bottom")
-                                                     : s.valign == VAlign::Center ? QStringLiteral("middle")
-                                                                                  : QStringLiteral("top"));
     if (s.color.isValid() && s.color != QColor(Qt::black))
         parts << QStringLiteral("color:%1").arg(s.color.name());
     if (s.background.isValid())
         parts << QStringLiteral("background:%1").arg(s.background.name());
-    const QString border = QStringLiteral("%1 solid #000").arg(mm(s.frameWidth));
+    const QString border = QStringLiteral("%1 solid #000").arg(mm(s.frameWidth, 2));
     if (s.frame.left)
         parts << QStringLiteral("border-left:") + border;
     if (s.frame.top)
@@ -54,122 +89,222 @@ QString cellStyle(const PreparedItem &item)
         parts << QStringLiteral("border-right:") + border;
     if (s.frame.bottom)
         parts << QStringLiteral("border-bottom:") + border;
-    parts << QStringLiteral("height:%1").arg(mm(item.rect.height()))
-          << QStringLiteral("padding:%1 %2").arg(mm(textPaddingY), mm(textPaddingX))
-          << QStringLiteral("white-space:%1").arg(s.wrap ? QStringLiteral("normal") : QStringLiteral("nowrap"))
-          << QStringLiteral("overflow:hidden");
-    return parts.join(u';');
+    Look look;
+    look.cell = parts.join(u';');
+    if (s.valign == VAlign::Center)
+        look.text = QStringLiteral("justify-content:center");
+    else if (s.valign == VAlign::Bottom)
+        look.text = QStringLiteral("justify-content:flex-end");
+    return look;
 }
+
+QString textContent(const PreparedItem &item, const QString &textAttribute)
+{
+    if (item.text().isEmpty())
+        return {};
+    QStringList lines;
+    for (const QString &line : item.lines)
+        lines << line.toHtmlEscaped();
+    return QStringLiteral("<div%1>%2</div>").arg(textAttribute, lines.join(QStringLiteral("<br>")));
+}
+
+QString pngData(const QImage &picture)
+{
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(pngBytes(picture).toBase64());
+}
+
+// Lines, rectangles and pictures in millimetres, as the painter draws them.
+QString drawing(const PreparedItem &item)
+{
+    const auto n = [](double v) { return number(v, 2); };
+    switch (item.kind) {
+    case ReportObject::Kind::Line:
+        return QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"%5\" stroke-width=\"%6\" "
+                              "stroke-linecap=\"square\"/>\n")
+            .arg(n(item.line.x1()), n(item.line.y1()), n(item.line.x2()), n(item.line.y2()), colour(item.lineColor),
+                 n(item.lineWidth));
+    case ReportObject::Kind::Rect:
+        return QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\" stroke=\"%6\"%7/>\n")
+            .arg(n(item.rect.x()), n(item.rect.y()), n(item.rect.width()), n(item.rect.height()),
+                 item.fill.isValid() ? item.fill.name() : QStringLiteral("none"),
+                 item.lineWidth > 0 ? colour(item.lineColor) : QStringLiteral("none"),
+                 item.lineWidth > 0 ? QStringLiteral(" stroke-width=\"%1\"").arg(n(item.lineWidth)) : QString());
+    case ReportObject::Kind::Image:
+        if (item.picture.isNull())
+            return {};
+        return QStringLiteral("<image x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" preserveAspectRatio=\"%5\" href=\"%6\"/>\n")
+            .arg(n(item.rect.x()), n(item.rect.y()), n(item.rect.width()), n(item.rect.height()),
+                 item.keepAspect ? QStringLiteral("xMidYMid meet") : QStringLiteral("none"), pngData(item.picture));
+    case ReportObject::Kind::Text: break;
+    }
+    return {};
+}
+
+/// The distinct edges of the page's texts along one axis, the paper's own included.
+class Edges
+{
+public:
+    explicit Edges(double paper) : m_edges{0, tenths(paper)} {}
+    void add(double mm) { m_edges << tenths(mm); }
+    void finish()
+    {
+        std::sort(m_edges.begin(), m_edges.end());
+        m_edges.erase(std::unique(m_edges.begin(), m_edges.end()), m_edges.end());
+    }
+    int index(double mm) const { return int(std::lower_bound(m_edges.begin(), m_edges.end(), tenths(mm)) - m_edges.begin()); }
+    int spans() const { return int(m_edges.size() - 1); }
+    double span(int i) const { return (m_edges[i + 1] - m_edges[i]) / 10.0; }
+
+private:
+    QList<int> m_edges;
+};
 
 class HtmlWriter
 {
 public:
-    explicit HtmlWriter(HtmlStyle style) : style(style) {}
+    HtmlWriter(HtmlStyle style) : style(style) {}
 
     QString write(const PreparedReport &report)
     {
         QString body;
         for (const PreparedPage &page : report.pages)
-            body += pageTable(page, report.paperSize.width());
+            body += pageHtml(page, report.paperSize);
         QString head = QStringLiteral("<meta charset=\"utf-8\">\n<title>%1</title>\n").arg(report.name.toHtmlEscaped());
-        head += QStringLiteral("<style>\ntable.page{border-collapse:collapse;table-layout:fixed;margin:0 auto 8mm auto;"
-                               "page-break-after:always}\ntable.page td{box-sizing:border-box}\n");
-        for (auto it = classes.cbegin(); it != classes.cend(); ++it)
-            head += QStringLiteral("td.%1{%2}\n").arg(it.value(), it.key());
+        head += QStringLiteral("<style>\n") + commonStyle(report);
+        for (auto it = classes.cbegin(); it != classes.cend(); ++it) {
+            const auto &[cell, text] = it.key();
+            head += QStringLiteral("td.%1{%2}\n").arg(it.value(), cell);
+            if (!text.isEmpty())
+                head += QStringLiteral("td.%1>div{%2}\n").arg(it.value(), text);
+        }
         head += QStringLiteral("</style>\n");
         return QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n%1</head>\n<body>\n%2</body>\n</html>\n").arg(head, body);
     }
 
 private:
-    QString attributeFor(const PreparedItem &item)
+    struct Cell
     {
-        const QString css = cellStyle(item);
-        if (style == HtmlStyle::Inline)
-            return QStringLiteral(" style=\"%1\"").arg(css.toHtmlEscaped());
-        auto found = classes.constFind(css);
-        if (found == classes.constEnd())
-            found = classes.insert(css, QStringLiteral("s%1").arg(classes.size() + 1));
-        return QStringLiteral(" class=\"%1\"").arg(found.value());
+        const PreparedItem *item;
+        int row, column, rows, columns;
+    };
+
+    static QString styleAttribute(const QString &css)
+    {
+        return css.isEmpty() ? QString() : QStringLiteral(" style=\"%1\"").arg(css.toHtmlEscaped());
     }
 
-    QString pageTable(const PreparedPage &page, double paperWidth)
+    // The cell's opening attributes and its content, the look inline or as a class.
+    QString cellHtml(const PreparedItem &item)
     {
+        const Look look = lookOf(item, metrics);
+        if (style == HtmlStyle::Inline)
+            return styleAttribute(look.cell) + u'>' + textContent(item, styleAttribute(look.text));
+        const QPair<QString, QString> key{look.cell, look.text};
+        auto found = classes.constFind(key);
+        if (found == classes.constEnd())
+            found = classes.insert(key, QStringLiteral("s%1").arg(classes.size() + 1));
+        return QStringLiteral(" class=\"%1\">").arg(found.value()) + textContent(item, {});
+    }
+
+    // A text that overlaps another one cannot be a cell of the grid: it is placed over
+    // the table at its own place, its look inline.
+    QString freeText(const PreparedItem &item)
+    {
+        const Look look = lookOf(item, metrics);
+        return QStringLiteral("<div class=\"free\" style=\"left:%1;top:%2;width:%3;height:%4;%5\">%6</div>\n")
+            .arg(mm(item.rect.x()), mm(item.rect.y()), mm(item.rect.width()), mm(item.rect.height()),
+                 look.cell.toHtmlEscaped(), textContent(item, styleAttribute(look.text)));
+    }
+
+    QString pageHtml(const PreparedPage &page, QSizeF paper)
+    {
+        const QRectF sheet(QPointF(0, 0), paper);
         QList<const PreparedItem *> texts;
+        QString drawings;
+        Edges columns(paper.width()), rows(paper.height());
         for (const PreparedItem &item : page.items) {
-            if (item.kind == ReportObject::Kind::Text && item.rect.width() > 0)
-                texts.append(&item);
+            if (item.kind != ReportObject::Kind::Text) {
+                drawings += drawing(item);
+                continue;
+            }
+            const QRectF box = item.rect.intersected(sheet);
+            if (tenths(box.width()) <= 0 || tenths(box.height()) <= 0)
+                continue;
+            texts.append(&item);
+            columns.add(box.left());
+            columns.add(box.right());
+            rows.add(box.top());
+            rows.add(box.bottom());
         }
-        std::stable_sort(texts.begin(), texts.end(), [](const PreparedItem *a, const PreparedItem *b) {
-            const int ay = tenths(a->rect.top()), by = tenths(b->rect.top());
-            return ay != by ? ay < by : tenths(a->rect.left()) < tenths(b->rect.left());
-        });
+        columns.finish();
+        rows.finish();
 
-        QList<int> edges{0, tenths(paperWidth)};
-        for (const PreparedItem *item : texts)
-            edges << tenths(item->rect.left()) << tenths(item->rect.right());
-        std::sort(edges.begin(), edges.end());
-        edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-        auto column = [&](double x) { return int(std::lower_bound(edges.begin(), edges.end(), tenths(x)) - edges.begin()); };
-
-        // Rows: the texts that start at one height, in order from the left; a text that
-        // overlaps one before it in its row starts a row of its own.
-        QList<QList<const PreparedItem *>> rows;
-        QList<int> rowTops;
+        // Each text takes the grid cells between its edges; the first text to claim a
+        // cell keeps it.
+        const int width = columns.spans(), height = rows.spans();
+        QList<int> owner(qsizetype(width) * height, -1);
+        QList<Cell> cells;
+        QString free;
         for (const PreparedItem *item : texts) {
-            const int top = tenths(item->rect.top());
-            bool placed = false;
-            for (qsizetype r = rows.size() - 1; r >= 0 && rowTops[r] == top; --r) {
-                if (tenths(rows[r].back()->rect.right()) <= tenths(item->rect.left())) {
-                    rows[r].append(item);
-                    placed = true;
-                    break;
-                }
+            const QRectF box = item->rect.intersected(sheet);
+            Cell cell{item, rows.index(box.top()), columns.index(box.left()), 0, 0};
+            cell.rows = rows.index(box.bottom()) - cell.row;
+            cell.columns = columns.index(box.right()) - cell.column;
+            bool taken = false;
+            for (int r = cell.row; r < cell.row + cell.rows && !taken; ++r)
+                for (int c = cell.column; c < cell.column + cell.columns && !taken; ++c)
+                    taken = owner[r * width + c] >= 0;
+            if (taken) {
+                free += freeText(*item);
+                continue;
             }
-            if (!placed) {
-                rows.append({item});
-                rowTops.append(top);
-            }
+            for (int r = cell.row; r < cell.row + cell.rows; ++r)
+                for (int c = cell.column; c < cell.column + cell.columns; ++c)
+                    owner[r * width + c] = int(cells.size());
+            cells.append(cell);
         }
 
-        QString html = QStringLiteral("<table class=\"page\" style=\"width:%1\">\n<colgroup>").arg(mm(paperWidth));
-        for (qsizetype c = 1; c < edges.size(); ++c)
-            html += QStringLiteral("<col style=\"width:%1\">").arg(mm((edges[c] - edges[c - 1]) / 10.0));
+        QString html = QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2\">\n")
+                           .arg(mm(paper.width()), mm(paper.height()));
+        if (!drawings.isEmpty())
+            html += QStringLiteral("<svg width=\"%1\" height=\"%2\" viewBox=\"0 0 %3 %4\">\n%5</svg>\n")
+                        .arg(mm(paper.width()), mm(paper.height()), number(paper.width(), 2), number(paper.height(), 2),
+                             drawings);
+        html += QStringLiteral("<table class=\"page\" style=\"width:%1;height:%2\">\n<colgroup>")
+                    .arg(mm(paper.width()), mm(paper.height()));
+        for (int c = 0; c < width; ++c)
+            html += QStringLiteral("<col style=\"width:%1\">").arg(mm(columns.span(c)));
         html += QStringLiteral("</colgroup>\n");
-        double bottom = 0;
-        const int columns = int(edges.size() - 1);
-        for (qsizetype r = 0; r < rows.size(); ++r) {
-            const double top = rows[r].front()->rect.top();
-            if (top - bottom >= 0.5)
-                html += QStringLiteral("<tr><td colspan=\"%1\" style=\"height:%2;padding:0\"></td></tr>\n")
-                            .arg(columns)
-                            .arg(mm(top - bottom));
-            html += QStringLiteral("<tr>");
-            int at = 0;
-            double rowBottom = top;
-            for (const PreparedItem *item : rows[r]) {
-                const int first = column(item->rect.left());
-                const int last = std::max(column(item->rect.right()), first + 1);
-                if (first > at)
-                    html += QStringLiteral("<td colspan=\"%1\"></td>").arg(first - at);
-                html += QStringLiteral("<td colspan=\"%1\"%2>").arg(last - first).arg(attributeFor(*item));
-                QStringList lines;
-                for (const QString &line : item->lines)
-                    lines << line.toHtmlEscaped();
-                html += lines.join(QStringLiteral("<br>")) + QStringLiteral("</td>");
-                at = last;
-                rowBottom = std::max(rowBottom, item->rect.bottom());
+        for (int r = 0; r < height; ++r) {
+            html += QStringLiteral("<tr style=\"height:%1\">").arg(mm(rows.span(r)));
+            for (int c = 0; c < width;) {
+                const int o = owner[r * width + c];
+                if (o >= 0) {
+                    const Cell &cell = cells[o];
+                    if (cell.row == r) {
+                        html += QStringLiteral("<td colspan=\"%1\"").arg(cell.columns);
+                        if (cell.rows > 1)
+                            html += QStringLiteral(" rowspan=\"%1\"").arg(cell.rows);
+                        html += cellHtml(*cell.item) + QStringLiteral("</td>");
+                    }
+                    c += cell.columns;
+                    continue;
+                }
+                int run = 1;
+                while (c + run < width && owner[r * width + c + run] < 0)
+                    ++run;
+                html += QStringLiteral("<td colspan=\"%1\"></td>").arg(run);
+                c += run;
             }
-            if (at < columns)
-                html += QStringLiteral("<td colspan=\"%1\"></td>").arg(columns - at);
             html += QStringLiteral("</tr>\n");
-            bottom = std::max(bottom, rowBottom);
         }
-        html += QStringLiteral("</table>\n");
+        html += QStringLiteral("</table>\n") + free + QStringLiteral("</div>\n");
         return html;
     }
 
     HtmlStyle style;
-    QMap<QString, QString> classes;
+    TextMetrics metrics;
+    QMap<QPair<QString, QString>, QString> classes;
 };
 
 } // namespace

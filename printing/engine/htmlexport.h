@@ -11,9 +11,10 @@ enum class HtmlStyle {
     Classes, ///< one class per distinct look, defined once in the page's <style>
 };
 
-/// The prepared report as one HTML page: per report page one table whose columns are
-/// the distinct left and right edges of its texts and whose rows are the texts that
-/// start at one height; lines, rectangles and pictures are left out.
+/// The prepared report as one HTML page, each report page a sheet of its paper's size:
+/// its texts are the cells of one table whose columns and rows run between the texts'
+/// edges, so that each text keeps its place and its frame; its lines, rectangles and
+/// pictures are drawn under the table where the printed page has them.
 QString exportHtml(const PreparedReport &report, HtmlStyle style);
 
 /// Writes exportHtml() to a file (UTF-8); throws std::runtime_error.

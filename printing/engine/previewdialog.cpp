@@ -1,10 +1,13 @@
 #include "printing/engine/previewdialog.h"
 
+#include "common/seams/desktop.h"
 #include "common/seams/filedialogs.h"
 #include "common/seams/guarded.h"
 #include "common/seams/messageboxes.h"
+#include "common/siteaddresses.h"
 #include "printing/engine/painter.h"
 #include "printing/engine/pageview.h"
+#include "printing/engine/preparedfile.h"
 #include "printing/engine/printjob.h"
 
 #include <QAction>
@@ -30,6 +33,9 @@ namespace {
 const char *const fitWidth = "Fit width";
 const char *const fitPage = "Fit page";
 const int zoomPercents[] = {50, 75, 100, 125, 150, 200, 300, 400};
+// The preview shows English texts in every program, so its help page is the English one.
+const char *const helpLanguage = "en";
+const char *const helpPage = "preview.html";
 
 // The preview's own pictures; print, preview and close are the suite's toolbar pictures.
 QIcon icon(const char *name)
@@ -44,8 +50,6 @@ PreviewDialog::PreviewDialog(PreparedReport report, QWidget *parent)
     : QDialog(parent), m_report(std::move(report)), m_printer(QPrinter::HighResolution)
 {
     setObjectName(QStringLiteral("PreviewDialog"));
-    setWindowTitle(m_report.name.isEmpty() ? QStringLiteral("Preview")
-                                           : QStringLiteral("Preview - %1").arg(m_report.name));
     setWindowIcon(icon("preview"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setSizeGripEnabled(true);
@@ -68,6 +72,7 @@ PreviewDialog::PreviewDialog(PreparedReport report, QWidget *parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     layout->addWidget(m_scroll, 1);
     buildToolBar();
+    showTitleAndCount();
 
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     resize(std::min(980, screen.width() * 9 / 10), std::min(1100, screen.height() * 9 / 10));
@@ -85,6 +90,10 @@ void PreviewDialog::buildToolBar()
             a->setShortcut(key);
         return a;
     };
+    openAction = action("openAction", "open", QStringLiteral("Open"), QKeySequence::Open);
+    openAction->setToolTip(QStringLiteral("Open a saved report"));
+    saveAction = action("saveAction", "save", QStringLiteral("Save"), QKeySequence::Save);
+    saveAction->setToolTip(QStringLiteral("Save the report as prepared, to open it again later"));
     printAction = action("printAction", "print", QStringLiteral("Print"), QKeySequence::Print);
     savePdfAction = action("savePdfAction", "savepdf", QStringLiteral("PDF"), QKeySequence());
     savePdfAction->setToolTip(QStringLiteral("Save as PDF"));
@@ -96,10 +105,9 @@ void PreviewDialog::buildToolBar()
     previousPageAction = action("previousPageAction", "previous", QStringLiteral("Previous page"), QKeySequence(Qt::Key_PageUp));
     pageBox = new QSpinBox(this);
     pageBox->setObjectName(QStringLiteral("pageBox"));
-    pageBox->setRange(1, std::max(1, m_report.pageCount()));
     pageBox->setAccelerated(true);
     m_toolBar->addWidget(pageBox);
-    m_pageCount = new QLabel(QStringLiteral(" of %1 ").arg(m_report.pageCount()), this);
+    m_pageCount = new QLabel(this);
     m_toolBar->addWidget(m_pageCount);
     nextPageAction = action("nextPageAction", "next", QStringLiteral("Next page"), QKeySequence(Qt::Key_PageDown));
     lastPageAction = action("lastPageAction", "last", QStringLiteral("Last page"), QKeySequence(Qt::CTRL | Qt::Key_End));
@@ -130,6 +138,7 @@ void PreviewDialog::buildToolBar()
     auto *spacer = new QWidget(this);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_toolBar->addWidget(spacer);
+    helpAction = action("helpAction", "help", QStringLiteral("Help"), QKeySequence::HelpContents);
     closeAction = action("closeAction", "close", QStringLiteral("Close"), QKeySequence());
 
     // Icons alone for page steps, zoom and find; the words stay in the tooltips.
@@ -138,9 +147,11 @@ void PreviewDialog::buildToolBar()
             button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     }
 
+    connect(openAction, &QAction::triggered, this, &PreviewDialog::openClick);
+    connect(saveAction, &QAction::triggered, this, [this] { saveClick(SaveFormat::Prepared); });
     connect(printAction, &QAction::triggered, this, &PreviewDialog::printClick);
-    connect(savePdfAction, &QAction::triggered, this, [this] { saveClick(true); });
-    connect(saveHtmlAction, &QAction::triggered, this, [this] { saveClick(false); });
+    connect(savePdfAction, &QAction::triggered, this, [this] { saveClick(SaveFormat::Pdf); });
+    connect(saveHtmlAction, &QAction::triggered, this, [this] { saveClick(SaveFormat::Html); });
     connect(firstPageAction, &QAction::triggered, this, [this] { showPage(0); });
     connect(previousPageAction, &QAction::triggered, this, [this] { showPage(currentPage() - 1); });
     connect(nextPageAction, &QAction::triggered, this, [this] { showPage(currentPage() + 1); });
@@ -150,6 +161,7 @@ void PreviewDialog::buildToolBar()
     connect(findAction, &QAction::triggered, this, &PreviewDialog::findClick);
     connect(findEdit, &QLineEdit::returnPressed, this, &PreviewDialog::findClick);
     connect(findEdit, &QLineEdit::textEdited, this, [this] { m_foundItem = -1; pageView->setMark({}); });
+    connect(helpAction, &QAction::triggered, this, &PreviewDialog::helpClick);
     connect(closeAction, &QAction::triggered, this, &QDialog::reject);
 }
 
@@ -178,6 +190,7 @@ void PreviewDialog::updateActions()
     nextPageAction->setEnabled(page < last);
     lastPageAction->setEnabled(page < last);
     const bool pages = m_report.pageCount() > 0;
+    saveAction->setEnabled(pages);
     printAction->setEnabled(pages);
     savePdfAction->setEnabled(pages);
     saveHtmlAction->setEnabled(pages);
@@ -258,24 +271,77 @@ void PreviewDialog::printClick()
     vtl::guarded(this, [this] { printWithDialog(m_report, m_printer, this); });
 }
 
-void PreviewDialog::saveClick(bool pdf)
+void PreviewDialog::openClick()
 {
+    vtl::FileRequest request;
+    request.mode = vtl::FileRequest::Mode::Open;
+    request.caption = QStringLiteral("Open a saved report");
+    request.filter = QStringLiteral("Prepared reports (*.%1);;All files (*)").arg(QLatin1String(preparedReportSuffix));
+    const QString path = vtl::chooseFile(request, this);
+    if (path.isEmpty())
+        return;
+    vtl::guarded(this, [&] { setReport(loadPreparedReport(path)); });
+}
+
+void PreviewDialog::setReport(PreparedReport report)
+{
+    m_report = std::move(report);
+    pageView->setReport(&m_report);
+    showTitleAndCount();
+    m_foundItem = -1;
+    pageView->setMark({});
+    showPage(0);
+    applyZoom();
+}
+
+void PreviewDialog::showTitleAndCount()
+{
+    setWindowTitle(m_report.name.isEmpty() ? QStringLiteral("Preview") : QStringLiteral("Preview - %1").arg(m_report.name));
+    pageBox->setRange(1, std::max(1, m_report.pageCount()));
+    m_pageCount->setText(QStringLiteral(" of %1 ").arg(m_report.pageCount()));
+}
+
+void PreviewDialog::saveClick(SaveFormat format)
+{
+    struct Kind
+    {
+        const char *caption;
+        const char *suffix;
+        const char *filter;
+    };
+    static const Kind kinds[] = {
+        {"Save the prepared report", preparedReportSuffix, "Prepared reports (*.%1)"},
+        {"Save as PDF", "pdf", "PDF files (*.%1)"},
+        {"Save as HTML", "html", "HTML files (*.%1 *.htm)"},
+    };
+    const Kind &kind = kinds[int(format)];
+    const QString suffix = QLatin1String(kind.suffix);
     const QString base = m_report.name.isEmpty() ? QStringLiteral("report") : m_report.name;
     vtl::FileRequest request;
     request.mode = vtl::FileRequest::Mode::Save;
-    request.caption = pdf ? QStringLiteral("Save as PDF") : QStringLiteral("Save as HTML");
-    request.path = base + (pdf ? QStringLiteral(".pdf") : QStringLiteral(".html"));
-    request.filter = pdf ? QStringLiteral("PDF files (*.pdf)") : QStringLiteral("HTML files (*.html *.htm)");
-    request.defaultSuffix = pdf ? QStringLiteral("pdf") : QStringLiteral("html");
+    request.caption = QLatin1String(kind.caption);
+    request.path = base + u'.' + suffix;
+    request.filter = QLatin1String(kind.filter).arg(suffix);
+    request.defaultSuffix = suffix;
     const QString path = vtl::chooseFile(request, this);
     if (path.isEmpty())
         return;
     vtl::guarded(this, [&] {
-        if (pdf)
-            writePdf(m_report, path);
-        else
-            writeHtml(m_report, path, m_htmlStyle);
+        switch (format) {
+        case SaveFormat::Prepared: savePreparedReport(m_report, path); break;
+        case SaveFormat::Pdf: writePdf(m_report, path); break;
+        case SaveFormat::Html: writeHtml(m_report, path, m_htmlStyle); break;
+        }
     });
+}
+
+void PreviewDialog::helpClick()
+{
+    const QUrl url = vtl::helpUrl(QLatin1String(helpLanguage), QLatin1String(helpPage));
+    if (!vtl::openUrl(url))
+        vtl::showMessage(QStringLiteral("The help page %1 cannot be opened: no web browser is set up on this computer.")
+                             .arg(url.toString()),
+                         this);
 }
 
 } // namespace vtl::report

@@ -18,7 +18,8 @@ namespace vtl::report {
 class PageView;
 
 /// The modal preview of a prepared report: pages, zoom (fit width, fit page, 50 to 400 %),
-/// find, print through the print dialog, save as PDF or HTML; Esc closes it.
+/// find, print through the print dialog, save the prepared report and open a saved one,
+/// save as PDF or HTML, the help page; Esc closes it.
 class PreviewDialog : public QDialog
 {
     Q_OBJECT
@@ -40,6 +41,11 @@ public:
     /// from the first page at the end; marks it and shows its page. False when there is none.
     bool findNext(const QString &text);
 
+    /// Shows another prepared report in place of the one shown, from its first page.
+    void setReport(PreparedReport report);
+
+    QAction *openAction = nullptr;
+    QAction *saveAction = nullptr;
     QAction *printAction = nullptr;
     QAction *savePdfAction = nullptr;
     QAction *saveHtmlAction = nullptr;
@@ -48,6 +54,7 @@ public:
     QAction *nextPageAction = nullptr;
     QAction *lastPageAction = nullptr;
     QAction *findAction = nullptr;
+    QAction *helpAction = nullptr;
     QAction *closeAction = nullptr;
     QSpinBox *pageBox = nullptr;
     QComboBox *zoomBox = nullptr;
@@ -60,11 +67,15 @@ protected:
 
 private:
     void buildToolBar();
+    void showTitleAndCount();
     void applyZoom();
     void updateActions();
     void findClick();
     void printClick();
-    void saveClick(bool pdf);
+    void openClick();
+    enum class SaveFormat { Prepared, Pdf, Html };
+    void saveClick(SaveFormat format);
+    void helpClick();
 
     PreparedReport m_report;
     HtmlStyle m_htmlStyle = HtmlStyle::Classes;

@@ -1,6 +1,8 @@
 #pragma once
 #include "printing/engine/reporttemplate.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <stdexcept>
 
@@ -40,6 +42,9 @@ void writeTemplateText(const QString &path, const QString &text);
 
 /// Reads a template file as it stands; throws std::runtime_error.
 QString readTemplateText(const QString &path);
+
+/// A picture as a template stores it: PNG bytes (empty for a null picture).
+QByteArray pngBytes(const QImage &picture);
 
 /// A frame as a template writes it: "1" for all four sides, else the letters of ltrb.
 QString frameText(const Frame &frame);

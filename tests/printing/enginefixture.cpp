@@ -4,6 +4,8 @@
 #include "printing/engine/templatefile.h"
 #include "tests/support/testdatabase.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QProcess>
 
 namespace printing::test {
@@ -77,6 +79,48 @@ QString textStartingWith(const vtl::report::PreparedPage &page, const QString &p
 QString reportText(const QString &bands, const QString &page)
 {
     return QStringLiteral("<report version=\"1\" name=\"Test\">%1%2</report>").arg(page, bands);
+}
+
+void expectSamePages(const vtl::report::PreparedReport &expected, const vtl::report::PreparedReport &actual)
+{
+    EXPECT_EQ(actual.name, expected.name);
+    EXPECT_EQ(actual.paperSize, expected.paperSize);
+    EXPECT_EQ(actual.landscape, expected.landscape);
+    ASSERT_EQ(actual.pageCount(), expected.pageCount());
+    for (int p = 0; p < expected.pageCount(); ++p) {
+        const auto &want = expected.pages[p].items;
+        const auto &got = actual.pages[p].items;
+        ASSERT_EQ(got.size(), want.size()) << "page " << p + 1;
+        for (qsizetype i = 0; i < want.size(); ++i) {
+            const vtl::report::PreparedItem &a = want[i], &b = got[i];
+            const std::string where = "page " + std::to_string(p + 1) + ", item " + std::to_string(i) + " "
+                                      + a.text().toStdString();
+            EXPECT_EQ(b.kind, a.kind) << where;
+            EXPECT_EQ(b.rect, a.rect) << where;
+            EXPECT_EQ(b.text(), a.text()) << where;
+            EXPECT_EQ(b.style, a.style) << where;
+            EXPECT_EQ(b.clip, a.clip) << where;
+            if (a.kind == vtl::report::ReportObject::Kind::Line)
+                EXPECT_EQ(b.line, a.line) << where;
+            EXPECT_EQ(b.lineWidth, a.lineWidth) << where;
+            EXPECT_EQ(b.lineColor, a.lineColor) << where;
+            EXPECT_EQ(b.fill, a.fill) << where;
+            EXPECT_EQ(b.keepAspect, a.keepAspect) << where;
+            EXPECT_EQ(b.picture.convertToFormat(QImage::Format_ARGB32), a.picture.convertToFormat(QImage::Format_ARGB32))
+                << where;
+        }
+    }
+}
+
+QByteArray pngPicture(QSize size, const QColor &colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
 }
 
 QString pdfText(const QString &path)

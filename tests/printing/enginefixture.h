@@ -34,6 +34,13 @@ QString textStartingWith(const vtl::report::PreparedPage &page, const QString &p
 QString reportText(const QString &bands, const QString &page = QStringLiteral(
                                              "<page size=\"A4\" left=\"10\" top=\"10\" right=\"10\" bottom=\"10\"/>"));
 
+/// Expects two prepared reports to hold the same pages: every item of every page in the
+/// same order, at the same place, with the same texts, look and pictures.
+void expectSamePages(const vtl::report::PreparedReport &expected, const vtl::report::PreparedReport &actual);
+
+/// A small PNG picture: `size` pixels of `colour`.
+QByteArray pngPicture(QSize size, const QColor &colour);
+
 /// The text of a PDF file through pdftotext, pages separated by form feeds, ligatures
 /// of the PDF written as their letters.
 QString pdfText(const QString &path);

@@ -3,7 +3,6 @@
 #include "printing/engine/printjob.h"
 #include "tests/printing/enginefixture.h"
 
-#include <QBuffer>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -104,7 +103,7 @@ TEST_F(Output, HtmlWritesTheLookInlineOrAsClasses)
     for (const QString &html : {inlined, classes}) {
         EXPECT_EQ(html.count(QStringLiteral("<table class=\"page\"")), 3);
         EXPECT_TRUE(html.contains(QStringLiteral("Price list &lt;&amp;&gt; page 1")));
-        EXPECT_TRUE(html.contains(QStringLiteral(">87.50</td>")));
+        EXPECT_TRUE(html.contains(QStringLiteral(">87.50</div></td>")));
     }
     EXPECT_TRUE(inlined.contains(QStringLiteral("<td colspan=\"1\" style=\"font-family:")));
     EXPECT_FALSE(inlined.contains(QStringLiteral("td.s1{")));
@@ -119,12 +118,7 @@ TEST_F(Output, HtmlWritesTheLookInlineOrAsClasses)
 // picture of the template where it puts them, and a text wider than its box kept inside.
 TEST_F(Output, APageRendersAsAnImageWithTextsKeptInTheirBoxes)
 {
-    QImage blue(4, 2, QImage::Format_RGB32);
-    blue.fill(Qt::blue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    blue.save(&buffer, "PNG");
+    const QByteArray png = pngPicture(QSize(4, 2), Qt::blue);
     const PreparedReport report = prepare(reportText(QStringLiteral(R"(
       <band type="title" height="20">
         <rect x="0" y="0" w="20" h="10" width="0" bg="#ff0000"/>
