@@ -127,7 +127,7 @@ void PreviewDialog::buildToolBar()
     findEdit->setObjectName(QStringLiteral("findEdit"));
     findEdit->setPlaceholderText(QStringLiteral("Find text"));
     findEdit->setClearButtonEnabled(true);
-    findEdit->setMaximumWidth(200);
+    findEdit->setMaximumWidth(170);
     m_toolBar->addWidget(findEdit);
     findAction = action("findAction", "find", QStringLiteral("Find"), QKeySequence(QKeySequence::FindNext));
     auto *focusFind = new QAction(this);
@@ -141,8 +141,10 @@ void PreviewDialog::buildToolBar()
     helpAction = action("helpAction", "help", QStringLiteral("Help"), QKeySequence::HelpContents);
     closeAction = action("closeAction", "close", QStringLiteral("Close"), QKeySequence());
 
-    // Icons alone for page steps, zoom and find; the words stay in the tooltips.
-    for (QAction *a : {firstPageAction, previousPageAction, nextPageAction, lastPageAction, findAction}) {
+    // Words for Print and Close only, so that the whole bar fits a small screen; the
+    // other buttons have their words in the tooltips.
+    for (QAction *a : {openAction, saveAction, savePdfAction, saveHtmlAction, firstPageAction, previousPageAction,
+                       nextPageAction, lastPageAction, findAction, helpAction}) {
         if (auto *button = qobject_cast<QToolButton *>(m_toolBar->widgetForAction(a)))
             button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     }

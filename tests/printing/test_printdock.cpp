@@ -1,16 +1,22 @@
 #include "common/cipher.h"
+#include "common/siteaddresses.h"
 #include "common/version.h"
 #include "printing/engine/pageview.h"
+#include "printing/engine/painter.h"
+#include "printing/engine/preparedfile.h"
 #include "printing/engine/previewdialog.h"
 #include "printing/printdock/tmainform.h"
 #include "tests/printing/enginefixture.h"
 #include "tests/printing/printingfixture.h"
 #include "tests/support/gui.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QProcess>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QThread>
@@ -20,6 +26,8 @@
 namespace printing::test {
 namespace {
 
+using vtl::report::PreparedItem;
+using vtl::report::PreparedReport;
 using vtl::report::PreviewDialog;
 
 /// printdock in-process: its window created for the arguments, the working file in the
@@ -359,6 +367,244 @@ TEST_F(PrintdockTest, EscClosesTheWindow)
     QTest::keyClick(form.get(), Qt::Key_Escape);
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(QFile::exists(form->workingFile()));
+}
+
+// The preview saves the prepared invoice; a preview without any database opens the file
+// and shows, prints and exports exactly those pages. A damaged file is refused by name and
+// the preview keeps what it shows.
+TEST_F(PrintdockTest, PreviewSavesThePreparedReportAndOpensItAgain)
+{
+    const qint64 invoice = createInvoice(90);
+    auto form = start(printline(0, {{QStringLiteral("num"), invoice}, {QStringLiteral("typ"), 0}}, QString()));
+    showAndSettle(*form);
+    const QString saved = folder.filePath(QStringLiteral("invoice.vpr"));
+    files.answer(saved);
+    PreparedReport prepared;
+    dialogs.answer([&](QDialog &dialog) {
+        auto &preview = dynamic_cast<PreviewDialog &>(dialog);
+        prepared = preview.report();
+        preview.saveAction->trigger();
+        preview.closeAction->trigger();
+    });
+    form->showbtn->trigger();
+    form.reset();
+    ASSERT_EQ(prepared.pageCount(), 3);
+    ASSERT_TRUE(messages.messages.isEmpty()) << messages.messages.front().text.toStdString();
+    EXPECT_EQ(files.requests.front().defaultSuffix, QStringLiteral("vpr"));
+
+    PreviewDialog viewer{PreparedReport{}};
+    vtl::test::showWindow(viewer);
+    EXPECT_FALSE(viewer.printAction->isEnabled());
+    const QString damaged = folder.filePath(QStringLiteral("damaged.vpr"));
+    QFile cut(damaged);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(vtl::report::preparedReportText(prepared).toUtf8().left(5000));
+    cut.close();
+    files.answer(damaged);
+    viewer.openAction->trigger();
+    ASSERT_EQ(messages.errors().size(), 1);
+    EXPECT_TRUE(messages.errors().front().startsWith(QStringLiteral("The file %1 is not a prepared report").arg(damaged)))
+        << messages.errors().front().toStdString();
+    EXPECT_EQ(viewer.report().pageCount(), 0);
+
+    files.answer(saved);
+    viewer.openAction->trigger();
+    expectSamePages(prepared, viewer.report());
+    EXPECT_EQ(viewer.pageBox->maximum(), 3);
+    EXPECT_TRUE(viewer.printAction->isEnabled());
+    viewer.lastPageAction->trigger();
+    EXPECT_EQ(viewer.currentPage(), 2);
+    screenshot(&viewer, QStringLiteral("preview_opened"));
+
+    files.answer(folder.filePath(QStringLiteral("opened.pdf")));
+    viewer.savePdfAction->trigger();
+    vtl::report::writePdf(prepared, folder.filePath(QStringLiteral("prepared.pdf")));
+    const QString printed = pdfText(folder.filePath(QStringLiteral("prepared.pdf")));
+    EXPECT_EQ(pdfText(folder.filePath(QStringLiteral("opened.pdf"))), printed);
+    dialogs.answer([](QDialog &dialog) { dialog.accept(); });
+    viewer.printAction->trigger();
+    const QStringList jobs = queue().waitForJobs(1);
+    ASSERT_EQ(jobs.size(), 1);
+    const QStringList pages = jobPages(jobs.front());
+    ASSERT_EQ(pages.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Page %1 of 3").arg(i + 1))) << i;
+}
+
+// Help opens the preview's page of the help site; without a browser it says so.
+TEST_F(PrintdockTest, PreviewHelpOpensItsPageOrSaysWhyNot)
+{
+    PreviewDialog preview{PreparedReport{}};
+    preview.helpAction->trigger();
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_EQ(desktop.opened.front(), vtl::helpUrl(QStringLiteral("en"), QStringLiteral("preview.html")));
+    EXPECT_TRUE(messages.messages.isEmpty());
+    desktop.accepts = false;
+    preview.helpAction->trigger();
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages.front().text,
+              QStringLiteral("The help page %1 cannot be opened: no web browser is set up on this computer.")
+                  .arg(vtl::helpUrl(QStringLiteral("en"), QStringLiteral("preview.html")).toString()));
+}
+
+/// Pixels per millimetre of the browser's CSS pixels and of the PDF rendered alike.
+constexpr double pixelsPerMm = 96 / 25.4;
+
+bool inked(const QImage &image, QPoint at)
+{
+    return image.rect().contains(at) && qGray(image.pixel(at)) < 230;
+}
+
+// Whether the image has ink within two pixels across the segment at point `t` of it.
+bool inkAcross(const QImage &image, QLineF segment, double t)
+{
+    const QPointF at = segment.pointAt(t) * pixelsPerMm;
+    const bool horizontal = std::abs(segment.dy()) < 0.01, vertical = std::abs(segment.dx()) < 0.01;
+    for (int a = -2; a <= 2; ++a) {
+        for (int b = -2; b <= 2; ++b) {
+            if ((horizontal && b != 0) || (vertical && a != 0))
+                continue;
+            if (inked(image, QPoint(int(at.x()) + b, int(at.y()) + a)))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The frames of a page: the sides of rectangles and framed texts, and the lines.
+QList<QLineF> frames(const vtl::report::PreparedPage &page)
+{
+    QList<QLineF> result;
+    for (const PreparedItem &item : page.items) {
+        const QRectF r = item.rect;
+        if (item.kind == vtl::report::ReportObject::Kind::Line) {
+            result << item.line;
+        } else if (item.kind == vtl::report::ReportObject::Kind::Rect && item.lineWidth > 0) {
+            result << QLineF(r.topLeft(), r.topRight()) << QLineF(r.bottomLeft(), r.bottomRight())
+                   << QLineF(r.topLeft(), r.bottomLeft()) << QLineF(r.topRight(), r.bottomRight());
+        } else if (item.kind == vtl::report::ReportObject::Kind::Text) {
+            const vtl::report::Frame &f = item.style.frame;
+            if (f.top)
+                result << QLineF(r.topLeft(), r.topRight());
+            if (f.bottom)
+                result << QLineF(r.bottomLeft(), r.bottomRight());
+            if (f.left)
+                result << QLineF(r.topLeft(), r.bottomLeft());
+            if (f.right)
+                result << QLineF(r.topRight(), r.bottomRight());
+        }
+    }
+    return result;
+}
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return program + QStringLiteral(" failed: ") + QString::fromUtf8(process.readAllStandardError());
+    return {};
+}
+
+// The HTML export of a demo invoice with a logo, as printdock's preview writes it, holds
+// the invoice's frames and picture; a real browser shows them where the PDF has them.
+TEST_F(PrintdockTest, HtmlExportShowsFramesAndPictureWhereThePdfHasThem)
+{
+    const QString chromium = QStringLiteral("/usr/bin/chromium");
+    if (!QFile::exists(chromium))
+        GTEST_SKIP() << "chromium is not installed (scripts/install-deps installs Debian's package)";
+    const QString title = QStringLiteral("<band type=\"title\" height=\"76\">");
+    const QColor logoColour(20, 60, 200);
+    const QString logo = QStringLiteral("<image x=\"85\" y=\"0\" w=\"25\" h=\"12\">%1</image>")
+                             .arg(QString::fromLatin1(pngPicture(QSize(50, 24), logoColour).toBase64()));
+    db().exec(QStringLiteral("update vtl_reports set report=replace(report, :TITLE, :LOGO) where id=0"),
+              {{QStringLiteral("TITLE"), title}, {QStringLiteral("LOGO"), title + logo}});
+    auto form = start(printline(0, {{QStringLiteral("num"), demoInvoice()}, {QStringLiteral("typ"), 0}}, QString()));
+    showAndSettle(*form);
+    const QString html = folder.filePath(QStringLiteral("invoice.html"));
+    const QString pdf = folder.filePath(QStringLiteral("invoice.pdf"));
+    files.answer(html);
+    files.answer(pdf);
+    PreparedReport prepared;
+    dialogs.answer([&](QDialog &dialog) {
+        auto &preview = dynamic_cast<PreviewDialog &>(dialog);
+        prepared = preview.report();
+        preview.saveHtmlAction->trigger();
+        preview.savePdfAction->trigger();
+        preview.closeAction->trigger();
+    });
+    form->showbtn->trigger();
+    ASSERT_TRUE(messages.messages.isEmpty()) << messages.messages.front().text.toStdString();
+    ASSERT_GE(prepared.pageCount(), 1);
+
+    QFile page(html);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("<image "))) << "no picture";
+    EXPECT_TRUE(text.contains(QStringLiteral("<rect "))) << "no rectangle";
+    EXPECT_TRUE(text.contains(QStringLiteral("<line "))) << "no line";
+    EXPECT_TRUE(text.contains(QStringLiteral("border-bottom:0.20mm solid #000"))) << "no framed cell";
+    EXPECT_FALSE(text.contains(QStringLiteral("td.s1{"))) << "the look is inline";
+
+    const QString shot = folder.filePath(QStringLiteral("browser.png"));
+    const QString browserProblem = run(chromium, {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
+        QStringLiteral("--disable-gpu"), QStringLiteral("--disable-quic"), QStringLiteral("--no-first-run"),
+        QStringLiteral("--disable-background-networking"), QStringLiteral("--disable-component-update"),
+        QStringLiteral("--disable-sync"), QStringLiteral("--user-data-dir=") + folder.filePath(QStringLiteral("chromium")),
+        QStringLiteral("--hide-scrollbars"), QStringLiteral("--force-device-scale-factor=1"),
+        QStringLiteral("--window-size=794,1123"), QStringLiteral("--screenshot=") + shot,
+        QUrl::fromLocalFile(html).toString()});
+    ASSERT_TRUE(browserProblem.isEmpty()) << browserProblem.toStdString();
+    const QString paper = folder.filePath(QStringLiteral("paper"));
+    const QString pdfProblem = run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-f"),
+        QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+        pdf, paper});
+    ASSERT_TRUE(pdfProblem.isEmpty()) << pdfProblem.toStdString();
+    const QImage browser(shot), printed(paper + QStringLiteral(".png"));
+    ASSERT_FALSE(browser.isNull());
+    ASSERT_FALSE(printed.isNull());
+    const QDir shots(QDir(originalFolder).filePath(QStringLiteral("screenshots")));
+    shots.mkpath(QStringLiteral("."));
+    browser.save(shots.filePath(QStringLiteral("invoice_html_in_chromium.png")));
+    printed.save(shots.filePath(QStringLiteral("invoice_pdf.png")));
+
+    const QList<QLineF> sides = frames(prepared.pages.front());
+    ASSERT_GT(sides.size(), 50);
+    int onPaper = 0;
+    QStringList missing;
+    for (const QLineF &side : sides) {
+        for (double t : {0.25, 0.5, 0.75}) {
+            if (!inkAcross(printed, side, t))
+                continue;
+            ++onPaper;
+            if (!inkAcross(browser, side, t))
+                missing << QStringLiteral("(%1, %2)").arg(side.pointAt(t).x(), 0, 'f', 1).arg(side.pointAt(t).y(), 0, 'f', 1);
+        }
+    }
+    EXPECT_GT(onPaper, int(sides.size()) * 2) << "the frames are not where the PDF is sampled";
+    EXPECT_TRUE(missing.isEmpty()) << missing.size() << " of " << onPaper << " frame points are not in the browser: "
+                                   << missing.mid(0, 12).join(u' ').toStdString();
+
+    const auto &items = prepared.pages.front().items;
+    const auto picture = std::find_if(items.begin(), items.end(), [](const PreparedItem &item) { return !item.picture.isNull(); });
+    ASSERT_NE(picture, items.end());
+    const QPoint centre = (picture->rect.center() * pixelsPerMm).toPoint();
+    for (const QImage *image : {&printed, &browser}) {
+        const QColor shown = image->pixelColor(centre);
+        EXPECT_LT(std::abs(shown.red() - logoColour.red()) + std::abs(shown.green() - logoColour.green())
+                      + std::abs(shown.blue() - logoColour.blue()),
+                  40)
+            << (image == &browser ? "browser" : "pdf") << " shows " << shown.name().toStdString() << " at the logo";
+    }
+    // Not ink everywhere: the browser's page is as light as the paper's.
+    auto ink = [](const QImage &image) {
+        qint64 count = 0;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                count += inked(image, QPoint(x, y)) ? 1 : 0;
+        return count;
+    };
+    EXPECT_NEAR(double(ink(browser)), double(ink(printed)), double(ink(printed)) * 0.35);
 }
 
 } // namespace
