@@ -4,6 +4,7 @@
 #include "printing/engine/textmetrics.h"
 
 #include <QMap>
+#include <QRect>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -219,45 +220,47 @@ private:
     QString pageHtml(const PreparedPage &page, QSizeF paper)
     {
         const QRectF sheet(QPointF(0, 0), paper);
+        auto inTenths = [&](const PreparedItem &item) {
+            const QRectF box = item.rect.intersected(sheet);
+            return QRect(QPoint(tenths(box.left()), tenths(box.top())), QPoint(tenths(box.right()) - 1, tenths(box.bottom()) - 1));
+        };
+        // The texts of the grid: each one that overlaps none placed before it.
         QList<const PreparedItem *> texts;
-        QString drawings;
+        QList<QRect> boxes;
+        QString drawings, free;
         Edges columns(paper.width()), rows(paper.height());
         for (const PreparedItem &item : page.items) {
             if (item.kind != ReportObject::Kind::Text) {
                 drawings += drawing(item);
                 continue;
             }
-            const QRectF box = item.rect.intersected(sheet);
-            if (tenths(box.width()) <= 0 || tenths(box.height()) <= 0)
+            const QRect box = inTenths(item);
+            if (box.isEmpty())
                 continue;
+            if (std::any_of(boxes.begin(), boxes.end(), [&](const QRect &other) { return other.intersects(box); })) {
+                free += freeText(item);
+                continue;
+            }
             texts.append(&item);
-            columns.add(box.left());
-            columns.add(box.right());
-            rows.add(box.top());
-            rows.add(box.bottom());
+            boxes.append(box);
+            const QRectF mm = item.rect.intersected(sheet);
+            columns.add(mm.left());
+            columns.add(mm.right());
+            rows.add(mm.top());
+            rows.add(mm.bottom());
         }
         columns.finish();
         rows.finish();
 
-        // Each text takes the grid cells between its edges; the first text to claim a
-        // cell keeps it.
+        // Each text takes the grid cells between its edges.
         const int width = columns.spans(), height = rows.spans();
         QList<int> owner(qsizetype(width) * height, -1);
         QList<Cell> cells;
-        QString free;
         for (const PreparedItem *item : texts) {
             const QRectF box = item->rect.intersected(sheet);
             Cell cell{item, rows.index(box.top()), columns.index(box.left()), 0, 0};
             cell.rows = rows.index(box.bottom()) - cell.row;
             cell.columns = columns.index(box.right()) - cell.column;
-            bool taken = false;
-            for (int r = cell.row; r < cell.row + cell.rows && !taken; ++r)
-                for (int c = cell.column; c < cell.column + cell.columns && !taken; ++c)
-                    taken = owner[r * width + c] >= 0;
-            if (taken) {
-                free += freeText(*item);
-                continue;
-            }
             for (int r = cell.row; r < cell.row + cell.rows; ++r)
                 for (int c = cell.column; c < cell.column + cell.columns; ++c)
                     owner[r * width + c] = int(cells.size());

@@ -114,6 +114,44 @@ TEST_F(Output, HtmlWritesTheLookInlineOrAsClasses)
     EXPECT_TRUE(classes.contains(QStringLiteral("background:#dde4ec")));
 }
 
+// The HTML page keeps every text at its place: the table's columns and rows add up to the
+// paper, a text as tall as two others beside it spans both rows, a text overlapping another
+// is placed over the table at its own place, and the drawings lie under the table.
+TEST_F(Output, HtmlKeepsEveryTextAtItsPlaceAndDrawsUnderThem)
+{
+    const QString logo = QString::fromLatin1(pngPicture(QSize(4, 2), Qt::blue).toBase64());
+    const PreparedReport report = prepare(reportText(QStringLiteral(R"(
+      <band type="title" height="40">
+        <rect x="0" y="0" w="100" h="30" width="0.3" bg="#eeeeee"/>
+        <line x1="0" y1="35" x2="190" y2="35" width="0.5" color="#1f3a5a"/>
+        <image x="150" y="0" w="20" h="10">%1</image>
+        <text x="0" y="0" w="20" h="20" frame="1">Tall</text>
+        <text x="20" y="0" w="50" h="10" frame="b">Upper</text>
+        <text x="20" y="10" w="50" h="10" frame="b" valign="bottom">Lower</text>
+        <text x="20" y="5" w="30" h="10">Over</text>
+      </band>)").arg(logo)));
+    const QString html = vtl::report::exportHtml(report, vtl::report::HtmlStyle::Inline);
+    auto total = [&](const QString &pattern) {
+        double sum = 0;
+        for (const QRegularExpressionMatch &m : QRegularExpression(pattern).globalMatch(html))
+            sum += m.captured(1).toDouble();
+        return sum;
+    };
+    EXPECT_NEAR(total(QStringLiteral("<col style=\"width:([0-9.]+)mm\">")), 210, 0.01);
+    EXPECT_NEAR(total(QStringLiteral("<tr style=\"height:([0-9.]+)mm\">")), 297, 0.01);
+    EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("<td colspan=\"1\" rowspan=\"2\" style=\"[^\"]*border-top[^>]*><div>Tall</div>"))))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("style=\"justify-content:flex-end\">Lower</div>")));
+    EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("<div class=\"free\" style=\"left:30.0mm;top:15.0mm;width:30.0mm;height:10.0mm;[^\"]*\"><div>Over</div>"))))
+        << html.toStdString();
+    const qsizetype drawing = html.indexOf(QStringLiteral("<svg "));
+    ASSERT_GE(drawing, 0);
+    EXPECT_LT(drawing, html.indexOf(QStringLiteral("<table class=\"page\"")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<rect x=\"10.00\" y=\"10.00\" width=\"100.00\" height=\"30.00\" fill=\"#eeeeee\" stroke=\"#000000\" stroke-width=\"0.30\"/>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<line x1=\"10.00\" y1=\"45.00\" x2=\"200.00\" y2=\"45.00\" stroke=\"#1f3a5a\" stroke-width=\"0.50\"")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<image x=\"160.00\" y=\"10.00\" width=\"20.00\" height=\"10.00\" preserveAspectRatio=\"xMidYMid meet\" href=\"data:image/png;base64,")));
+}
+
 // A page as an image: the paper at the resolution asked for, a cell's background and a
 // picture of the template where it puts them, and a text wider than its box kept inside.
 TEST_F(Output, APageRendersAsAnImageWithTextsKeptInTheirBoxes)
