@@ -26,7 +26,7 @@ struct InstallReport
     QString listFailure;      ///< why the site's list could not be had; empty when it was
     bool listRefused = false; ///< the site answered, but its list or manifest is not the maker's current release
     QStringList installed;    ///< files put in place
-    QStringList refused;      ///< why each refused file was refused (unsigned or wrongly signed)
+    QStringList refused;      ///< why each refused file was refused (unsigned, wrongly signed, not the release's)
     QStringList notPutInPlace; ///< verified programs whose copy over the installed file failed
 };
 

@@ -28,10 +28,10 @@ HttpAnswer send(const QUrl &url, const Limits &limits,
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply *reply = start(manager, request);
 
-    // The time-out counts from the last sign of life, so a large file on a slow line
-    // still arrives while a server that stops answering is given up.
-    // The deadline bounds the whole answer, so a server that trickles bytes cannot hold
-    // the caller for as long as it likes.
+    // The silence time-out counts from the last sign of life, so a large file on a slow
+    // line still arrives while a server that stops answering is given up; the deadline
+    // bounds the whole answer, so a server that trickles bytes cannot hold the caller for
+    // as long as it likes.
     QEventLoop loop;
     QTimer silence;
     silence.setSingleShot(true);
