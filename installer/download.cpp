@@ -16,21 +16,22 @@ bool successful(int status)
     return status >= 100 && status <= 299;
 }
 
-// The body of a site file; without one, why not and whether the site answered at all.
+// The body of a site file; without one, why not and the status when the site answered.
 struct Body
 {
     std::optional<QByteArray> bytes;
-    bool answered = false;
+    int status = 0;
     QString reason;
 };
 
-Body body(const UpdateSite &site, const QString &fileName)
+Body body(const UpdateSite &site, const QString &fileName, qint64 size)
 {
     const QUrl url = site.fileUrl(fileName);
     Body result;
     try {
-        const vtl::net::HttpAnswer answer = vtl::net::get(url, site.timeoutMs);
-        result.answered = true;
+        const vtl::net::HttpAnswer answer =
+            vtl::net::get(url, {.silenceMs = site.timeoutMs, .deadlineMs = site.deadlineMs(size)});
+        result.status = answer.status;
         if (successful(answer.status))
             result.bytes = answer.body;
         else
@@ -41,25 +42,19 @@ Body body(const UpdateSite &site, const QString &fileName)
     return result;
 }
 
-} // namespace
-
-QString signatureName(const QString &fileName)
-{
-    return fileName + QStringLiteral(".sig");
-}
-
-Fetched fetchVerified(const UpdateSite &site, const QString &fileName)
+Fetched fetchSigned(const UpdateSite &site, const QString &fileName, qint64 size)
 {
     Fetched fetched;
-    const Body file = body(site, fileName);
+    const Body file = body(site, fileName, size);
+    fetched.status = file.status;
     if (!file.bytes) {
         fetched.reason = file.reason;
         return fetched;
     }
-    const Body signature = body(site, signatureName(fileName));
+    const Body signature = body(site, signatureName(fileName), site.smallFileBytes);
     if (!signature.bytes) {
         // A site that answers without a signature serves an unsigned file.
-        if (signature.answered)
+        if (signature.status != 0)
             fetched.outcome = Fetched::Outcome::Refused;
         fetched.reason = QStringLiteral("%1 is not signed: %2").arg(fileName, signature.reason);
         return fetched;
@@ -74,10 +69,43 @@ Fetched fetchVerified(const UpdateSite &site, const QString &fileName)
     return fetched;
 }
 
-Fetched downloadfile(const UpdateSite &site, const QString &fileName, const QString &target,
-                     QFileDevice::Permissions permissions)
+} // namespace
+
+QString signatureName(const QString &fileName)
 {
-    Fetched fetched = fetchVerified(site, fileName);
+    return fileName + QStringLiteral(".sig");
+}
+
+Fetched fetchVerified(const UpdateSite &site, const QString &fileName)
+{
+    return fetchSigned(site, fileName, site.smallFileBytes);
+}
+
+Fetched fetchReleased(const UpdateSite &site, const Manifest &manifest, const QString &fileName)
+{
+    const ReleasedFile *released = manifest.find(fileName);
+    if (!released) {
+        Fetched fetched;
+        fetched.reason = QStringLiteral("%1 is no file of this release.").arg(fileName);
+        return fetched;
+    }
+    Fetched fetched = fetchSigned(site, fileName, released->size);
+    if (fetched.outcome != Fetched::Outcome::Verified)
+        return fetched;
+    // A signature says only that the maker made these bytes, not for which name and
+    // release: the manifest does.
+    if (const std::optional<QString> why = mismatch(*released, fetched.bytes)) {
+        fetched.outcome = Fetched::Outcome::Refused;
+        fetched.bytes.clear();
+        fetched.reason = *why;
+    }
+    return fetched;
+}
+
+Fetched downloadfile(const UpdateSite &site, const Manifest &manifest, const QString &fileName,
+                     const QString &target, QFileDevice::Permissions permissions)
+{
+    Fetched fetched = fetchReleased(site, manifest, fileName);
     if (fetched.outcome == Fetched::Outcome::Verified)
         writeWhole(target, fetched.bytes, permissions);
     return fetched;

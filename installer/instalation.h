@@ -24,16 +24,19 @@ public:
 struct InstallReport
 {
     QString listFailure;      ///< why the site's list could not be had; empty when it was
+    bool listRefused = false; ///< the site answered, but its list or manifest is not the maker's current release
     QStringList installed;    ///< files put in place
-    QStringList refused;      ///< why each refused file was refused (unsigned or wrongly signed)
+    QStringList refused;      ///< why each refused file was refused (unsigned, wrongly signed, not the release's)
     QStringList notPutInPlace; ///< verified programs whose copy over the installed file failed
 };
 
-/// The update procedure in the current folder: the site's list, the client library and the
-/// database tools when missing, then every listed program whose executable is missing or
-/// whose version on the site is newer than the one recorded in uupdate.ini; each program
-/// put in place has its version recorded at once. Files that are unavailable are skipped,
-/// files that fail verification are refused; neither replaces an installed file.
+/// The update procedure in the current folder: the manifest of the site's release (refused
+/// when it is older than the release last accepted here) and the site's list, then the
+/// client library and the database tools when missing, every listed program and every data
+/// file of the release that is missing or whose version on the site is newer than the one
+/// recorded in uupdate.ini; each file put in place has its version recorded at once. Files
+/// that are unavailable are skipped, files that fail verification against their signature
+/// and the manifest are refused; neither replaces an installed file.
 /// Throws std::runtime_error (a version that is no number, a file that cannot be written):
 /// the procedure stops there, and what was put in place stays recorded.
 InstallReport instalation(const UpdateSite &site, UpdateProgress &progress);

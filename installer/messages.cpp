@@ -12,8 +12,8 @@ QString Message::text() const
 QList<Message> allMessages()
 {
     using namespace messages;
-    return {installing, installedIn, proceed,    cancelled, downloading, unreachable,
-            finished,   upToDate,    putInPlace, refused,   inUse,       stopped};
+    return {installing, installedIn, proceed, cancelled, downloading, unreachable, listRefused,
+            finished,   upToDate,    putInPlace, refused, inUse,       stopped};
 }
 
 } // namespace installer

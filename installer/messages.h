@@ -22,11 +22,15 @@ inline constexpr Message cancelled{"tmainform.msg.cancelled", "The installation 
 inline constexpr Message downloading{"tmainform.msg.downloading", "Downloading %1 ..."};
 inline constexpr Message unreachable{"tmainform.msg.unreachable",
                                      "The update site cannot be reached, so nothing was changed:\n%1"};
+inline constexpr Message listRefused{"tmainform.msg.listrefused",
+                                     "The update site's list was refused, because it is not the maker's current "
+                                     "release, so nothing was changed:\n%1"};
 inline constexpr Message finished{"tmainform.msg.finished", "The update is finished."};
 inline constexpr Message upToDate{"tmainform.msg.uptodate", "Everything was up to date."};
 inline constexpr Message putInPlace{"tmainform.msg.putinplace", "Put in place: %1"};
 inline constexpr Message refused{"tmainform.msg.refused",
-                                 "Refused, because they are not the maker's files (the installed files were kept):\n%1"};
+                                 "Refused, because they are not the maker's files of this release (the installed files were "
+                                 "kept):\n%1"};
 inline constexpr Message inUse{"tmainform.msg.inuse",
                                "Could not be replaced, probably because they are running (the next update fetches "
                                "them again): %1"};

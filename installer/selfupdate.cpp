@@ -5,6 +5,7 @@
 #include "installer/download.h"
 #include "installer/localfiles.h"
 #include "installer/sitefiles.h"
+#include "installer/sitemanifest.h"
 #include "installer/versions.h"
 
 #include <QDir>
@@ -30,8 +31,16 @@ bool updinstaller(const UpdateSite &site, const QString &ownFolder, const QStrin
         const QString firstLine = QString::fromUtf8(versionText.bytes).section('\n', 0, 0).remove('\r');
         if (versionNumber(firstLine, installerVersionFile()) <= versionNumber(ownVersion, installerProgram))
             return false;
-        const Fetched newest =
-            downloadfile(site, vtl::executableName(installerProgram), copy, programPermissions);
+        // The newest installer must be the release's: a release not older than the one
+        // accepted here, whose version list and installer are the files its manifest names.
+        const SiteManifest release = fetchManifest(site);
+        if (!release.manifest)
+            return false;
+        const ReleasedFile *versionList = release.manifest->find(installerVersionFile());
+        if (!versionList || mismatch(*versionList, versionText.bytes))
+            return false;
+        const Fetched newest = downloadfile(site, *release.manifest, vtl::executableName(installerProgram), copy,
+                                            programPermissions);
         if (newest.outcome != Fetched::Outcome::Verified)
             return false;
         // Started by its full name: the copy just verified, not a file of that name

@@ -10,9 +10,11 @@ QString installerUpdateCopy(const QString &ownFolder);
 
 /// The self-update check of the installer running under its normal name: deletes an old
 /// update copy; when the first line of the site's version_vtl.html is a number above
-/// `ownVersion`, downloads the newest installer verified as the update copy and starts it
-/// with "-x" and the own -x value, so that it runs in the same mode. True when the copy was started and this installer must end; every
-/// failure (no answer, no number, a refused file, a failed start) gives false.
+/// `ownVersion`, downloads the newest installer, verified against its signature and the
+/// release's manifest, as the update copy and starts it with "-x" and the own -x value, so
+/// that it runs in the same mode. True when the copy was started and this installer must
+/// end; every failure (no answer, no number, a refused file or manifest, a failed start)
+/// gives false.
 bool updinstaller(const UpdateSite &site, const QString &ownFolder, const QString &ownVersion,
                   const QString &exitValue);
 

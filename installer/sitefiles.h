@@ -9,6 +9,9 @@ namespace installer {
 
 /// The site's list of programs and their newest versions; downloaded for each run.
 inline QString moduleListFile() { return QStringLiteral("version_vtl.ini"); }
+/// The signed manifest of the site's release: every file with its size, SHA-256 and
+/// version, and the release number.
+inline QString manifestFile() { return QStringLiteral("version_vtl.manifest"); }
 /// The site's newest installer version, on its first line.
 inline QString installerVersionFile() { return QStringLiteral("version_vtl.html"); }
 /// The versions put in place by the last runs.

@@ -95,8 +95,11 @@ void TMainForm::instalation()
 
 void TMainForm::startClick()
 {
+    // By its full name in the installer's folder: a folder without it must not start
+    // another program of that name found elsewhere.
+    const QString program = QDir(QFileInfo(startup.programFile).absolutePath()).filePath(vtl::executableName(mainProgram));
     try {
-        vtl::startDetached(vtl::executableName(mainProgram));
+        vtl::startDetached(program, {});
     } catch (const std::exception &error) {
         vtl::showError(QString::fromUtf8(error.what()), this);
         return;
@@ -128,7 +131,7 @@ void TMainForm::endInstaller()
 void TMainForm::showReport(const InstallReport &result)
 {
     if (!result.listFailure.isEmpty())
-        return report(messages::unreachable.text().arg(result.listFailure));
+        return report((result.listRefused ? messages::listRefused : messages::unreachable).text().arg(result.listFailure));
     QStringList lines{result.installed.isEmpty() ? messages::upToDate.text() : messages::finished.text()};
     if (!result.installed.isEmpty())
         lines.append(messages::putInPlace.text().arg(result.installed.join(QStringLiteral(", "))));

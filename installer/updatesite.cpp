@@ -1,5 +1,8 @@
 #include "installer/updatesite.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace installer {
 
 QUrl UpdateSite::fileUrl(const QString &fileName) const
@@ -8,6 +11,12 @@ QUrl UpdateSite::fileUrl(const QString &fileName) const
     QUrl url = base;
     url.setPath(base.path() + fileName);
     return url;
+}
+
+int UpdateSite::deadlineMs(qint64 size) const
+{
+    const qint64 onTheLine = size * 1000 / std::max<qint64>(slowLineBytesPerSecond, 1);
+    return int(std::min<qint64>(deadlineBaseMs + onTheLine, std::numeric_limits<int>::max()));
 }
 
 QUrl siteBase(const QString &host)

@@ -20,7 +20,7 @@ bool connectionFailed(QNetworkReply::NetworkError error)
     return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
 }
 
-HttpAnswer send(const QUrl &url, int timeoutMs,
+HttpAnswer send(const QUrl &url, const Limits &limits,
                 const std::function<QNetworkReply *(QNetworkAccessManager &, const QNetworkRequest &)> &start)
 {
     QNetworkAccessManager manager;
@@ -28,24 +28,39 @@ HttpAnswer send(const QUrl &url, int timeoutMs,
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply *reply = start(manager, request);
 
-    // The time-out counts from the last sign of life, so a large file on a slow line
-    // still arrives while a server that stops answering is given up.
+    // The silence time-out counts from the last sign of life, so a large file on a slow
+    // line still arrives while a server that stops answering is given up; the deadline
+    // bounds the whole answer, so a server that trickles bytes cannot hold the caller for
+    // as long as it likes.
     QEventLoop loop;
     QTimer silence;
     silence.setSingleShot(true);
-    silence.setInterval(timeoutMs);
-    bool timedOut = false;
-    QObject::connect(&silence, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
+    silence.setInterval(limits.silenceMs);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QString givenUp;
+    const auto giveUp = [&](const QString &why) {
+        givenUp = why;
         reply->abort();
+    };
+    QObject::connect(&silence, &QTimer::timeout, &loop, [&] {
+        giveUp(QStringLiteral("%1 did not answer within %2 seconds.").arg(url.host()).arg(limits.silenceMs / 1000.0));
+    });
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        giveUp(QStringLiteral("%1 did not send the whole answer within %2 seconds.")
+                   .arg(url.host())
+                   .arg(limits.deadlineMs / 1000.0));
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, &silence, qOverload<>(&QTimer::start));
     QObject::connect(reply, &QNetworkReply::uploadProgress, &silence, qOverload<>(&QTimer::start));
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     silence.start();
+    if (limits.deadlineMs > 0)
+        deadline.start(limits.deadlineMs);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     silence.stop();
+    deadline.stop();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const bool whole = reply->isFinished() && status.isValid() && !connectionFailed(reply->error());
@@ -54,11 +69,8 @@ HttpAnswer send(const QUrl &url, int timeoutMs,
         answer = {status.toInt(), reply->readAll()};
     const QString error = reply->isFinished() ? reply->errorString() : QStringLiteral("The request was interrupted.");
     delete reply;
-    if (timedOut)
-        throw std::runtime_error(QStringLiteral("%1 did not answer within %2 seconds.")
-                                     .arg(url.host())
-                                     .arg(timeoutMs / 1000.0)
-                                     .toStdString());
+    if (!givenUp.isEmpty())
+        throw std::runtime_error(givenUp.toStdString());
     if (!whole)
         throw std::runtime_error(error.toStdString());
     return answer;
@@ -66,16 +78,16 @@ HttpAnswer send(const QUrl &url, int timeoutMs,
 
 } // namespace
 
-HttpAnswer get(const QUrl &url, int timeoutMs)
+HttpAnswer get(const QUrl &url, const Limits &limits)
 {
-    return send(url, timeoutMs, [](QNetworkAccessManager &manager, const QNetworkRequest &request) {
+    return send(url, limits, [](QNetworkAccessManager &manager, const QNetworkRequest &request) {
         return manager.get(request);
     });
 }
 
 HttpAnswer post(const QUrl &url, const QByteArray &contentType, const QByteArray &body, int timeoutMs)
 {
-    return send(url, timeoutMs, [&](QNetworkAccessManager &manager, QNetworkRequest request) {
+    return send(url, Limits{.silenceMs = timeoutMs}, [&](QNetworkAccessManager &manager, QNetworkRequest request) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
         return manager.post(request, body);
     });

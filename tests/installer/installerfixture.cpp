@@ -9,10 +9,10 @@ void InstallerTest::SetUp()
     serve();
 }
 
-void InstallerTest::serve(const QStringList &cut)
+void InstallerTest::serve(const QStringList &cut, const QStringList &trickle)
 {
     server.reset();
-    server = std::make_unique<SiteServer>(site.root(), cut);
+    server = std::make_unique<SiteServer>(site.root(), cut, trickle);
     base = server->base();
 }
 
@@ -22,6 +22,7 @@ UpdateSite InstallerTest::updateSite() const
     updateSite.base = base;
     updateSite.publicKey = site.key.publicKey();
     updateSite.timeoutMs = 10000;
+    updateSite.deadlineBaseMs = deadlineBaseMs;
     return updateSite;
 }
 

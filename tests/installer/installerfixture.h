@@ -16,8 +16,9 @@ class InstallerTest : public vtl::test::GuiTest
 protected:
     void SetUp() override;
 
-    /// (Re)starts the site server; the files named in `cut` break off in transit.
-    void serve(const QStringList &cut = {});
+    /// (Re)starts the site server; the files named in `cut` break off in transit, those in
+    /// `trickle` come a byte at a time.
+    void serve(const QStringList &cut = {}, const QStringList &trickle = {});
     /// The site as the installer sees it: the server's base and the test key.
     UpdateSite updateSite() const;
     /// A site with Vantorel, sales and printdock at 201218.0, the client library and both tools.
@@ -41,6 +42,8 @@ protected:
     std::unique_ptr<SiteServer> server;
     /// The site's base address the installer is given: the server's, unless a test points it elsewhere.
     QUrl base;
+    /// The time every download is given beyond the time its size takes on a slow line.
+    int deadlineBaseMs = 10000;
     std::optional<vtl::ProcessRecorder> processes{std::in_place};
 };
 

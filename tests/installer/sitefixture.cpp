@@ -1,5 +1,6 @@
 #include "tests/installer/sitefixture.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -67,8 +68,54 @@ void SiteFolder::write(const QString &name, const QByteArray &bytes)
 
 void SiteFolder::put(const QString &name, const QByteArray &bytes)
 {
+    putOfAnotherRelease(name, bytes);
+    released[name] = {bytes, {}};
+    writeManifest();
+}
+
+void SiteFolder::putData(const QString &name, const QByteArray &bytes, const QString &version)
+{
+    putOfAnotherRelease(name, bytes);
+    released[name] = {bytes, version};
+    writeManifest();
+}
+
+void SiteFolder::putOfAnotherRelease(const QString &name, const QByteArray &bytes)
+{
     write(name, bytes);
     write(name + ".sig", key.sign(bytes));
+}
+
+void SiteFolder::serveAs(const QString &name, const QString &otherName)
+{
+    write(name, read(otherName));
+    write(name + ".sig", read(otherName + ".sig"));
+}
+
+void SiteFolder::setRelease(quint64 number)
+{
+    release = number;
+    writeManifest();
+}
+
+void SiteFolder::removeManifest()
+{
+    QFile::remove(path("version_vtl.manifest"));
+    QFile::remove(path("version_vtl.manifest.sig"));
+}
+
+void SiteFolder::writeManifest()
+{
+    QByteArray text = "release " + QByteArray::number(release) + "\n";
+    for (auto it = released.begin(); it != released.end(); ++it) {
+        const bool data = !it->dataVersion.isEmpty();
+        const QString version = data ? it->dataVersion : listVersions.value(it.key(), "0");
+        const QByteArray kind = data ? "data" : it.key().startsWith("version_vtl.") ? "list" : "program";
+        text += "file " + kind + ' ' + version.toUtf8() + ' ' + QByteArray::number(it->bytes.size()) + ' ' +
+                QCryptographicHash::hash(it->bytes, QCryptographicHash::Sha256).toHex() + ' ' + it.key().toUtf8() +
+                '\n';
+    }
+    putOfAnotherRelease("version_vtl.manifest", text);
 }
 
 void SiteFolder::putUnsigned(const QString &name, const QByteArray &bytes)
@@ -92,6 +139,7 @@ void SiteFolder::putList(const QString &moduls, const QMap<QString, QString> &ve
     QByteArray text = "[VERSION]\nmoduls=" + moduls.toUtf8() + "\n";
     for (auto it = versions.begin(); it != versions.end(); ++it)
         text += it.key().toUtf8() + '=' + it.value().toUtf8() + '\n';
+    listVersions = versions;
     put(QStringLiteral("version_vtl.ini"), text);
 }
 
@@ -116,7 +164,7 @@ QByteArray SiteFolder::read(const QString &name) const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-SiteServer::SiteServer(const QString &root, const QStringList &cut)
+SiteServer::SiteServer(const QString &root, const QStringList &cut, const QStringList &trickle)
 {
     // The system's python first: a version manager's shim on the path takes seconds to start.
     QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
@@ -128,6 +176,8 @@ SiteServer::SiteServer(const QString &root, const QStringList &cut)
                           "--log", logDir.filePath(QStringLiteral("requests.log"))};
     for (const QString &name : cut)
         arguments << "--cut" << name;
+    for (const QString &name : trickle)
+        arguments << "--trickle" << name;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(python, arguments);
     QDeadlineTimer deadline(20000);

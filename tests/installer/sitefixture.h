@@ -33,7 +33,9 @@ private:
     EVP_PKEY *key;
 };
 
-/// The folder of an update site: "<root>/download/windows", its files signed with `key`.
+/// The folder of an update site: "<root>/download/windows", its files signed with `key`,
+/// and the signed manifest of its release, which names every file put() with its size and
+/// SHA-256 and the version the list gives it.
 class SiteFolder
 {
 public:
@@ -42,8 +44,18 @@ public:
     QString root() const { return dir.path(); }
     QString path(const QString &name) const;
 
-    /// A file and its signature "<name>.sig".
+    /// A file and its signature "<name>.sig", named in the manifest.
     void put(const QString &name, const QByteArray &bytes);
+    /// A file that programs read from their folder, named in the manifest with its version.
+    void putData(const QString &name, const QByteArray &bytes, const QString &version);
+    /// A file signed by the maker but not the one the manifest names: one of another release.
+    void putOfAnotherRelease(const QString &name, const QByteArray &bytes);
+    /// Serves another file of the site, genuinely signed, under `name`.
+    void serveAs(const QString &name, const QString &otherName);
+    /// The release number of the manifest (1 at first).
+    void setRelease(quint64 number);
+    /// The site without a manifest.
+    void removeManifest();
     /// A file without a signature.
     void putUnsigned(const QString &name, const QByteArray &bytes);
     /// A signature of the site's own choosing for a file.
@@ -61,8 +73,17 @@ public:
     SigningKey key;
 
 private:
+    struct Entry
+    {
+        QByteArray bytes;
+        QString dataVersion; ///< set for a data file
+    };
     void write(const QString &name, const QByteArray &bytes);
+    void writeManifest();
     QTemporaryDir dir;
+    QMap<QString, Entry> released;
+    QMap<QString, QString> listVersions;
+    quint64 release = 1;
 };
 
 /// The bytes of the program that SiteFolder::putProgram() serves.
@@ -73,8 +94,9 @@ QByteArray programBytes(const QString &name, const QString &version);
 class SiteServer
 {
 public:
-    /// Serves `root`; the files named in `cut` break off after half their length.
-    explicit SiteServer(const QString &root, const QStringList &cut = {});
+    /// Serves `root`; the files named in `cut` break off after half their length, those
+    /// named in `trickle` come a byte every 200 ms.
+    explicit SiteServer(const QString &root, const QStringList &cut = {}, const QStringList &trickle = {});
     ~SiteServer();
     SiteServer(const SiteServer &) = delete;
     SiteServer &operator=(const SiteServer &) = delete;

@@ -3,12 +3,14 @@
 
 Prints "port <number>" once it listens, appends "<status> <path>" per request to the log
 file, and for each --cut name sends half of that file under the full Content-Length and
-drops the connection, as a line that breaks mid-transfer does."""
+drops the connection, as a line that breaks mid-transfer does; each --trickle name is sent
+a byte every 200 ms, as a site that holds its client does."""
 import argparse
 import functools
 import http.server
 import os
 import socketserver
+import time
 
 
 def main():
@@ -16,6 +18,7 @@ def main():
     parser.add_argument("--directory", required=True)
     parser.add_argument("--log", required=True)
     parser.add_argument("--cut", action="append", default=[])
+    parser.add_argument("--trickle", action="append", default=[])
     args = parser.parse_args()
 
     class Handler(http.server.SimpleHTTPRequestHandler):
@@ -28,7 +31,7 @@ def main():
 
         def do_GET(self):
             name = os.path.basename(self.path)
-            if name not in args.cut:
+            if name not in args.cut and name not in args.trickle:
                 return super().do_GET()
             with open(self.translate_path(self.path), "rb") as served:
                 body = served.read()
@@ -36,8 +39,17 @@ def main():
             self.send_header("Content-Type", "application/octet-stream")
             self.send_header("Content-Length", str(len(body)))
             self.end_headers()
-            self.wfile.write(body[: len(body) // 2])
-            self.wfile.flush()
+            if name in args.cut:
+                self.wfile.write(body[: len(body) // 2])
+                self.wfile.flush()
+            else:
+                try:
+                    for i in range(len(body)):
+                        self.wfile.write(body[i : i + 1])
+                        self.wfile.flush()
+                        time.sleep(0.2)
+                except OSError:
+                    pass  # the client gave up
             self.close_connection = True
 
     class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):

@@ -1,3 +1,4 @@
+#include "installer/manifest.h"
 #include "installer/signature.h"
 #include "tests/installer/installerfixture.h"
 
@@ -31,6 +32,8 @@ protected:
         addProgram("main", "Vantorel", "20.12.18.0");
         addProgram("documents/sales", "sales", "20.12.19.3");
         addProgram("installer", "Vantorel_installer", "20.12.18.1");
+        addProgram("printing/templatedesk", "templatedesk", "20.12.18.2");
+        addFile("bin/Untitled.lrf", "blank template");
         addFile("tests/util/vtl_version/test_version/FileVersion", "20.9.14.1"); // a test binary: no program
         setBuildKey(publicKey.toHex());
     }
@@ -73,6 +76,17 @@ protected:
         addFile("CMakeCache.txt", "VTL_FILE_VERSION:STRING=20.12.18.0\nVTL_UPDATE_PUBLIC_KEY:STRING=" + hex + "\n");
     }
 
+    /// Installs silently from the released site into the program folder.
+    void installRelease()
+    {
+        UpdateSite released = updateSite();
+        released.publicKey = publicKey;
+        auto window = std::make_unique<TMainForm>(InstallerStart{folder.filePath("installer"), {"-x", "1"}, released});
+        window->Timer1Timer();
+    }
+
+    Manifest manifest() const { return Manifest::parse(site.read("version_vtl.manifest")); }
+
     Result release(const QString &keyFile)
     {
         QProcess process;
@@ -93,23 +107,68 @@ TEST_F(Release, BuildsASignedSiteThatTheInstallerInstallsFrom)
     const Result result = release(key);
     ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
 
-    EXPECT_EQ(site.read("version_vtl.ini"), "[VERSION]\nmoduls=Vantorel;sales\nVantorel=201218.0\nsales=201219.3\n");
+    // The lists keep their form, so that installers that know no manifest still read them.
+    EXPECT_EQ(site.read("version_vtl.ini"),
+              "[VERSION]\nmoduls=Vantorel;sales;templatedesk\nVantorel=201218.0\nsales=201219.3\ntemplatedesk=201218.2\n");
     EXPECT_EQ(site.read("version_vtl.html"), "201218.1\n");
     const QStringList served = QDir(site.path("")).entryList(QDir::Files);
-    for (const QString name : {"Vantorel", "sales", "Vantorel_installer", "version_vtl.ini", "version_vtl.html",
-                               "mysql", "mysqldump", "libmariadb.so.3"}) {
+    for (const QString name : {"Vantorel", "sales", "templatedesk", "Vantorel_installer", "Untitled.lrf",
+                               "version_vtl.ini", "version_vtl.html", "version_vtl.manifest", "mysql", "mysqldump",
+                               "libmariadb.so.3"}) {
         ASSERT_TRUE(served.contains(name)) << name.toStdString();
         EXPECT_TRUE(signatureValid(publicKey, site.read(name), site.read(name + ".sig"))) << name.toStdString();
     }
     EXPECT_FALSE(served.contains("test_version"));
 
-    UpdateSite released = updateSite();
-    released.publicKey = publicKey;
-    auto window = std::make_unique<TMainForm>(InstallerStart{folder.filePath("installer"), {"-x", "1"}, released});
-    window->Timer1Timer();
+    const Manifest released = manifest();
+    EXPECT_GT(released.release(), 0u);
+    for (const QString &name : served) {
+        if (name.endsWith(".sig") || name == "version_vtl.manifest")
+            continue;
+        const ReleasedFile *file = released.find(name);
+        ASSERT_NE(file, nullptr) << name.toStdString();
+        EXPECT_EQ(mismatch(*file, site.read(name)), std::nullopt) << name.toStdString();
+    }
+    EXPECT_EQ(released.find("sales")->version, "201219.3");
+    EXPECT_EQ(released.find("Vantorel_installer")->version, "201218.1");
+    EXPECT_EQ(released.names("data"), QStringList{"Untitled.lrf"});
+    EXPECT_EQ(released.find("Untitled.lrf")->version, "201218.2") << "the version of templatedesk, which reads it";
+
+    installRelease();
     EXPECT_EQ(folder.read("sales"), programBytes("sales", "20.12.19.3"));
     EXPECT_EQ(recorded("sales"), "201219.3");
+    EXPECT_EQ(folder.read("Untitled.lrf"), "blank template");
+    EXPECT_EQ(recorded("Untitled.lrf"), "201218.2");
     EXPECT_EQ(folder.read("mysqldump"), site.read("mysqldump"));
+}
+
+TEST_F(Release, ANewerReleaseHasAHigherNumberAndIsInstalledOverTheOlder)
+{
+    ASSERT_EQ(release(key).exitCode, 0);
+    const quint64 first = manifest().release();
+    installRelease();
+
+    addProgram("documents/sales", "sales", "20.12.20.0");
+    addProgram("printing/templatedesk", "templatedesk", "20.12.20.0");
+    addFile("bin/Untitled.lrf", "blank template, newer");
+    const Result result = release(key);
+    ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
+    EXPECT_GT(manifest().release(), first);
+    installRelease();
+
+    EXPECT_EQ(folder.read("sales"), programBytes("sales", "20.12.20.0"));
+    EXPECT_EQ(recorded("sales"), "201220.0");
+    EXPECT_EQ(folder.read("Untitled.lrf"), "blank template, newer");
+    EXPECT_EQ(recorded("Untitled.lrf"), "201220.0");
+}
+
+TEST_F(Release, RefusesABuildWithoutTheBlankTemplateOfTemplatedesk)
+{
+    QFile::remove(build.filePath("bin/Untitled.lrf"));
+    const Result result = release(key);
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_TRUE(result.errors.contains("Untitled.lrf is missing: templatedesk reads it from its folder"))
+        << result.errors.toStdString();
 }
 
 TEST_F(Release, RefusesAKeyThatTheBuildsInstallerDoesNotCarry)

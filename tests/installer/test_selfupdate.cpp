@@ -48,7 +48,7 @@ TEST_F(SelfUpdate, ANewerInstallerIsFetchedVerifiedAndStartedInTheSameModeAndThi
 struct NoSelfUpdateCase
 {
     const char *name;
-    std::function<void(SiteFolder &)> prepare;
+    std::function<void(SiteFolder &, const ProgramFolder &)> prepare;
 };
 
 class NoSelfUpdate : public SelfUpdate, public ::testing::WithParamInterface<NoSelfUpdateCase>
@@ -59,7 +59,7 @@ TEST_P(NoSelfUpdate, TheInstallerGoesOnAsIfThereWereNoNewerOne)
 {
     site.putInstallerVersion("201219.0");
     site.put("Vantorel_installer", "newer installer");
-    GetParam().prepare(site);
+    GetParam().prepare(site, folder);
     folder.write("Vantorel_installer_upd", "old update copy");
 
     auto window = open();
@@ -73,13 +73,25 @@ TEST_P(NoSelfUpdate, TheInstallerGoesOnAsIfThereWereNoNewerOne)
 INSTANTIATE_TEST_SUITE_P(
     Cases, NoSelfUpdate,
     ::testing::Values(
-        NoSelfUpdateCase{"sameVersion", [](SiteFolder &s) { s.putInstallerVersion(ownVersion); }},
-        NoSelfUpdateCase{"olderVersion", [](SiteFolder &s) { s.putInstallerVersion("201031.0"); }},
-        NoSelfUpdateCase{"versionNoNumber", [](SiteFolder &s) { s.putInstallerVersion("soon"); }},
-        NoSelfUpdateCase{"versionMissing", [](SiteFolder &s) { QFile::remove(s.path("version_vtl.html")); }},
-        NoSelfUpdateCase{"versionUnsigned", [](SiteFolder &s) { s.putUnsigned("version_vtl.html", "999999.0\n"); }},
-        NoSelfUpdateCase{"installerTampered", [](SiteFolder &s) { s.tamper("Vantorel_installer", "evil"); }},
-        NoSelfUpdateCase{"installerMissing", [](SiteFolder &s) { QFile::remove(s.path("Vantorel_installer")); }}),
+        NoSelfUpdateCase{"sameVersion", [](SiteFolder &s, auto &) { s.putInstallerVersion(ownVersion); }},
+        NoSelfUpdateCase{"olderVersion", [](SiteFolder &s, auto &) { s.putInstallerVersion("201031.0"); }},
+        NoSelfUpdateCase{"versionNoNumber", [](SiteFolder &s, auto &) { s.putInstallerVersion("soon"); }},
+        NoSelfUpdateCase{"versionMissing", [](SiteFolder &s, auto &) { QFile::remove(s.path("version_vtl.html")); }},
+        NoSelfUpdateCase{"versionUnsigned", [](SiteFolder &s, auto &) { s.putUnsigned("version_vtl.html", "999999.0\n"); }},
+        NoSelfUpdateCase{"versionOfAnotherRelease",
+                         [](SiteFolder &s, auto &) { s.putOfAnotherRelease("version_vtl.html", "999999.0\n"); }},
+        NoSelfUpdateCase{"installerTampered", [](SiteFolder &s, auto &) { s.tamper("Vantorel_installer", "evil"); }},
+        NoSelfUpdateCase{"installerMissing", [](SiteFolder &s, auto &) { QFile::remove(s.path("Vantorel_installer")); }},
+        NoSelfUpdateCase{"installerOfAnotherProgram",
+                         [](SiteFolder &s, auto &) {
+                             s.putProgram("Vantorel", "201219.0");
+                             s.serveAs("Vantorel_installer", "Vantorel");
+                         }},
+        NoSelfUpdateCase{"noManifest", [](SiteFolder &s, auto &) { s.removeManifest(); }},
+        NoSelfUpdateCase{"olderReleaseThanAccepted",
+                         [](SiteFolder &, const ProgramFolder &f) {
+                             f.write("uupdate.ini", "[RELEASE]\nnumber=2\n", false);
+                         }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SelfUpdate, UnderAnotherNameWithoutAnUpdateCopyNoCheckRunsAndTheUpdateRunsAsUsual)
@@ -183,7 +195,8 @@ TEST_F(InstallerProcess, TheSelfUpdateReplacesTheInstallerAndThenUpdates)
     EXPECT_TRUE(QFileInfo(folder.filePath("Vantorel_installer")).isExecutable());
     EXPECT_EQ(folder.read("sales"), site.read("sales"));
     const QStringList requests = server->requests();
-    EXPECT_EQ(requests.mid(0, 4), QStringList({"200 version_vtl.html", "200 version_vtl.html.sig",
+    EXPECT_EQ(requests.mid(0, 6), QStringList({"200 version_vtl.html", "200 version_vtl.html.sig",
+                                               "200 version_vtl.manifest", "200 version_vtl.manifest.sig",
                                                "200 Vantorel_installer", "200 Vantorel_installer.sig"}));
     EXPECT_EQ(requests.filter("version_vtl.html").size(), 2) << "the copy checks no further";
 

@@ -128,26 +128,33 @@ TEST_F(UpdateTest, ToolsAreFetchedAsTheFolderAsks)
     EXPECT_EQ(folder.read("mysql"), "old client");
 }
 
+enum class Transit { Whole, Cut, Trickled };
+
 struct RefusedCase
 {
     const char *name;
     const char *file;
     std::function<void(SiteFolder &, const QString &file)> spoil;
-    bool cutInTransit;
-    bool reported; ///< shown as refused (a file broken off in transit is merely unavailable)
+    Transit transit;
+    bool reported; ///< shown as refused (a file that does not arrive whole in time is merely unavailable)
 };
 
 class RefusedFile : public UpdateTest, public ::testing::WithParamInterface<RefusedCase>
 {
 };
 
-TEST_P(RefusedFile, ReplacesNothingAndLeavesNoFileBehind)
+TEST_P(RefusedFile, ReplacesNothingRecordsNothingAndLeavesNoFileBehind)
 {
     const RefusedCase c = GetParam();
     putStandardSite();
     c.spoil(site, c.file);
-    if (c.cutInTransit)
+    if (c.transit == Transit::Cut)
         serve({c.file});
+    if (c.transit == Transit::Trickled) {
+        // The file would come whole after some seconds; the deadline ends it long before.
+        serve({}, {c.file});
+        deadlineBaseMs = 1000;
+    }
     folder.write("sales", "installed sales");
     folder.write("mysql", "installed client");
     folder.write("uupdate.ini", "[VERSION]\nsales=201031.0\n", false);
@@ -161,7 +168,12 @@ TEST_P(RefusedFile, ReplacesNothingAndLeavesNoFileBehind)
     EXPECT_EQ(folder.files(), QStringList({"Vantorel", "libmariadb.so.3", "mysql", "mysqldump", "printdock", "sales",
                                            "uupdate.ini"}))
         << "no update copy or partial file is left";
-    EXPECT_EQ(window->status->toPlainText().contains("Refused"), c.reported) << window->status->toPlainText().toStdString();
+    const QString status = window->status->toPlainText();
+    EXPECT_EQ(status.contains("Refused"), c.reported) << status.toStdString();
+    if (c.reported) {
+        EXPECT_TRUE(status.contains(QString(c.file) + ":") || status.contains(QString(c.file) + " is not signed"))
+            << "names the file: " << status.toStdString();
+    }
     EXPECT_EQ(messages.messages.size(), 1) << "only the confirmation";
 }
 
@@ -170,57 +182,164 @@ const auto truncated = [](SiteFolder &s, const QString &file) { s.tamper(file, s
 const auto unsigned_ = [](SiteFolder &s, const QString &file) { s.putUnsigned(file, s.read(file)); };
 const auto otherKey = [](SiteFolder &s, const QString &file) { s.putSignature(file, SigningKey().sign(s.read(file))); };
 const auto garbage = [](SiteFolder &s, const QString &file) { s.putSignature(file, "not a signature"); };
+// The maker's own main program, with its own signature, under another name.
+const auto substituted = [](SiteFolder &s, const QString &file) { s.serveAs(file, "Vantorel"); };
+// The maker's file of an older release, with its own signature, for the newer version.
+const auto older = [](SiteFolder &s, const QString &file) { s.putOfAnotherRelease(file, programBytes(file, "201031.0")); };
 const auto untouched = [](SiteFolder &, const QString &) {};
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedFile,
-                         ::testing::Values(RefusedCase{"tampered", "sales", tampered, false, true},
-                                           RefusedCase{"truncated", "sales", truncated, false, true},
-                                           RefusedCase{"unsigned", "sales", unsigned_, false, true},
-                                           RefusedCase{"signedWithAnotherKey", "sales", otherKey, false, true},
-                                           RefusedCase{"signatureNotOne", "sales", garbage, false, true},
-                                           RefusedCase{"brokenOffInTransit", "sales", untouched, true, false},
-                                           RefusedCase{"tamperedTool", "mysql", tampered, false, true}),
+                         ::testing::Values(RefusedCase{"tampered", "sales", tampered, Transit::Whole, true},
+                                           RefusedCase{"truncated", "sales", truncated, Transit::Whole, true},
+                                           RefusedCase{"unsigned", "sales", unsigned_, Transit::Whole, true},
+                                           RefusedCase{"signedWithAnotherKey", "sales", otherKey, Transit::Whole, true},
+                                           RefusedCase{"signatureNotOne", "sales", garbage, Transit::Whole, true},
+                                           RefusedCase{"anotherProgramsFile", "sales", substituted, Transit::Whole, true},
+                                           RefusedCase{"olderReleasesFile", "sales", older, Transit::Whole, true},
+                                           RefusedCase{"olderReleasesTool", "mysql", older, Transit::Whole, true},
+                                           RefusedCase{"brokenOffInTransit", "sales", untouched, Transit::Cut, false},
+                                           RefusedCase{"trickledPastItsDeadline", "sales", untouched, Transit::Trickled,
+                                                       false},
+                                           RefusedCase{"tamperedTool", "mysql", tampered, Transit::Whole, true}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+enum class ListFault { Unreachable, ListTampered, ListOfAnotherRelease, NoManifest, ManifestTampered, ManifestTrickled };
 
 struct ListCase
 {
     const char *name;
+    ListFault fault;
     bool silent;
-    bool reachable;
+    const char *told; ///< the start of the window's status line
+    const char *why;  ///< a part of the reason it gives
 };
 
 class ListUnavailable : public UpdateTest, public ::testing::WithParamInterface<ListCase>
 {
 };
 
-TEST_P(ListUnavailable, ChangesNothingAndSaysSoOnlyInTheWindow)
+TEST_P(ListUnavailable, ChangesNothingAndSaysWhyOnlyInTheWindow)
 {
     const ListCase c = GetParam();
     putStandardSite();
     folder.write("sales", "installed sales");
-    if (c.reachable)
-        tampered(site, "version_vtl.ini");
-    else
+    switch (c.fault) {
+    case ListFault::Unreachable:
         base = QUrl(QString("http://127.0.0.1:%1/download/windows/").arg(closedPort()));
+        break;
+    case ListFault::ListTampered:
+        tampered(site, "version_vtl.ini");
+        break;
+    case ListFault::ListOfAnotherRelease:
+        site.putOfAnotherRelease("version_vtl.ini", "[VERSION]\nmoduls=sales\nsales=201219.0\n");
+        break;
+    case ListFault::NoManifest:
+        site.removeManifest();
+        break;
+    case ListFault::ManifestTampered:
+        tampered(site, "version_vtl.manifest");
+        break;
+    case ListFault::ManifestTrickled:
+        serve({}, {"version_vtl.manifest"});
+        deadlineBaseMs = 1000;
+        break;
+    }
     auto window = open(c.silent ? QStringList{"-x", "1"} : QStringList{});
     QSignalSpy ended(window.get(), &TMainForm::ended);
     if (!c.silent)
         messages.answer(vtl::Answer::Yes);
     window->Timer1Timer();
 
-    EXPECT_EQ(folder.files(), QStringList({"sales"}));
+    EXPECT_EQ(folder.files(), QStringList({"sales"})) << "not even the release is recorded";
     EXPECT_EQ(folder.read("sales"), "installed sales");
-    EXPECT_TRUE(window->status->toPlainText().startsWith("The update site cannot be reached, so nothing was changed:\n"))
-        << window->status->toPlainText().toStdString();
+    const QString status = window->status->toPlainText();
+    EXPECT_TRUE(status.startsWith(c.told)) << status.toStdString();
+    EXPECT_TRUE(status.contains(c.why)) << status.toStdString();
     EXPECT_EQ(messages.messages.size(), c.silent ? 0 : 1) << "no box beyond the confirmation";
     EXPECT_EQ(ended.size(), c.silent ? 1 : 0);
     EXPECT_EQ(window->start->isEnabled(), !c.silent);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ListUnavailable,
-                         ::testing::Values(ListCase{"unreachable", false, false}, ListCase{"unreachableSilent", true, false},
-                                           ListCase{"listRefused", false, true}, ListCase{"listRefusedSilent", true, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+const char unreachable[] = "The update site cannot be reached, so nothing was changed:\n";
+const char refusedList[] =
+    "The update site's list was refused, because it is not the maker's current release, so nothing was changed:\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListUnavailable,
+    ::testing::Values(
+        ListCase{"unreachable", ListFault::Unreachable, false, unreachable, "Connection refused"},
+        ListCase{"unreachableSilent", ListFault::Unreachable, true, unreachable, "Connection refused"},
+        ListCase{"listTampered", ListFault::ListTampered, false, refusedList, "version_vtl.ini: the signature does not"},
+        ListCase{"listTamperedSilent", ListFault::ListTampered, true, refusedList, "version_vtl.ini: the signature"},
+        ListCase{"listOfAnotherRelease", ListFault::ListOfAnotherRelease, false, refusedList,
+                 "version_vtl.ini: not the file that this release names"},
+        ListCase{"noManifest", ListFault::NoManifest, false, refusedList, "The site offers no manifest of its release"},
+        ListCase{"manifestTampered", ListFault::ManifestTampered, false, refusedList,
+                 "version_vtl.manifest: the signature does not match"},
+        ListCase{"manifestTrickledPastItsDeadline", ListFault::ManifestTrickled, true, unreachable,
+                 "did not send the whole answer within 5 seconds"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Each release raises its number; an installer that has seen one does not go back to an
+// older, though every file of it is genuinely the maker's.
+TEST_F(UpdateTest, AnOlderReleaseIsRefusedAfterANewerOne)
+{
+    site.setRelease(5);
+    site.putList("sales", {{"sales", "201219.0"}});
+    site.putProgram("sales", "201219.0");
+    install();
+    EXPECT_EQ(folder.read("sales"), programBytes("sales", "201219.0"));
+
+    site.setRelease(4);
+    site.putList("sales", {{"sales", "201220.0"}});
+    site.putProgram("sales", "201220.0");
+    const QByteArray before = folder.read("uupdate.ini");
+    auto window = install();
+    EXPECT_EQ(folder.read("sales"), programBytes("sales", "201219.0"));
+    EXPECT_EQ(folder.read("uupdate.ini"), before) << "nothing recorded";
+    EXPECT_TRUE(window->status->toPlainText().startsWith(refusedList)) << window->status->toPlainText().toStdString();
+    EXPECT_TRUE(window->status->toPlainText().contains("release 4 is older than release 5, which this folder has already "
+                                                       "accepted"))
+        << window->status->toPlainText().toStdString();
+
+    site.setRelease(6);
+    install();
+    EXPECT_EQ(folder.read("sales"), programBytes("sales", "201220.0"));
+    EXPECT_EQ(recorded("sales"), "201220.0");
+}
+
+// A file that programs read from their folder is named in the manifest with its version and
+// kept like a program: fetched when missing or newer, recorded, refused when it is not the
+// release's.
+TEST_F(UpdateTest, ADataFileOfTheReleaseIsKeptLikeAProgram)
+{
+    putStandardSite();
+    site.putData("Untitled.lrf", "blank template 1", "201218.0");
+    auto window = install();
+    EXPECT_EQ(folder.read("Untitled.lrf"), "blank template 1");
+    EXPECT_FALSE(executable(folder.filePath("Untitled.lrf")));
+    EXPECT_EQ(recorded("Untitled.lrf"), "201218.0");
+    EXPECT_TRUE(window->status->toPlainText().contains("printdock, Untitled.lrf")) << window->status->toPlainText().toStdString();
+    EXPECT_EQ(window->ProgressBar1->maximum(), 5);
+    EXPECT_EQ(window->ProgressBar1->value(), 5);
+
+    folder.write("Untitled.lrf", "the administrator's own", false);
+    install();
+    EXPECT_EQ(folder.read("Untitled.lrf"), "the administrator's own") << "equal versions: kept";
+
+    site.putData("Untitled.lrf", "blank template 2", "201219.0");
+    site.putOfAnotherRelease("Untitled.lrf", "blank template 1");
+    window = install();
+    EXPECT_EQ(folder.read("Untitled.lrf"), "the administrator's own");
+    EXPECT_EQ(recorded("Untitled.lrf"), "201218.0");
+    EXPECT_TRUE(window->status->toPlainText().contains("Untitled.lrf: not the file that this release names"))
+        << window->status->toPlainText().toStdString();
+
+    site.putData("Untitled.lrf", "blank template 2", "201219.0");
+    install();
+    EXPECT_EQ(folder.read("Untitled.lrf"), "blank template 2");
+    EXPECT_EQ(recorded("Untitled.lrf"), "201219.0");
+}
 
 TEST_F(UpdateTest, AVersionThatIsNoNumberStopsTheUpdateWithItsMessageAndKeepsWhatWasDone)
 {
@@ -293,7 +412,8 @@ TEST_F(UpdateTest, ARunThatPutNothingInPlaceRecordsNoVersion)
         tampered(site, name);
     }
     install();
-    EXPECT_FALSE(folder.exists("uupdate.ini"));
+    for (const QString name : {"Vantorel", "sales", "printdock"})
+        EXPECT_EQ(recorded(name), "(none)") << name.toStdString();
 
     for (const QString name : {"Vantorel", "sales", "printdock"})
         site.putProgram(name, "201218.0");
@@ -380,7 +500,7 @@ TEST_F(UpdateTest, ExecuteStartsTheMainProgramAndEnds)
     auto window = install();
     QSignalSpy ended(window.get(), &TMainForm::ended);
     window->start->trigger();
-    EXPECT_EQ(processes->commandLines(), QStringList{"Vantorel"});
+    EXPECT_EQ(processes->commandLines(), QStringList{folder.filePath("Vantorel")}) << "by its full name";
     EXPECT_EQ(ended.size(), 1);
 }
 
@@ -392,7 +512,8 @@ TEST_F(UpdateTest, AFailedStartOfTheMainProgramIsShownAndTheInstallerStaysOpen)
     QSignalSpy ended(window.get(), &TMainForm::ended);
     window->start->trigger();
     ASSERT_EQ(messages.errors().size(), 1);
-    EXPECT_TRUE(messages.errors()[0].startsWith("Cannot start Vantorel")) << messages.errors()[0].toStdString();
+    EXPECT_TRUE(messages.errors()[0].startsWith("Cannot start " + folder.filePath("Vantorel") + ": "))
+        << messages.errors()[0].toStdString();
     EXPECT_EQ(ended.size(), 0);
 }
 
