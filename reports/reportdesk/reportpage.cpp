@@ -146,7 +146,9 @@ QByteArray reportPage(const PageLayout &layout, const vtl::db::Query &result)
     page.bytes.reserve(qsizetype(result.recordCount()) * count * 48 + 4096);
     page.line(QByteArray(head));
     page.line(QStringLiteral("<font size=3>") + layout.companyname + QStringLiteral("</font><br><font size=1>") +
-              layout.printedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("</font><br><br>"));
+              layout.printedAt.toString(QStringLiteral("yyyy-MM-dd ")) +
+              layout.timeLocale.toString(layout.printedAt, layout.timeLocale.timeFormat(QLocale::LongFormat)) +
+              QStringLiteral("</font><br><br>"));
     page.line(QStringLiteral("<font size=3><b>") + layout.title + QStringLiteral("</b></font><br>"));
     for (const QString &variable : layout.variableLines)
         page.line(QStringLiteral("<font size=2><b>") + variable + QStringLiteral("</b></font><br>"));

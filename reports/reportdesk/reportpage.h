@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,8 @@ struct PageLayout
     QString lang;
     QString companyname;
     QDateTime printedAt;
+    /// Its long time format writes the time of printedAt; the date is always yyyy-MM-dd.
+    QLocale timeLocale = QLocale::system();
     QString title;
     /// One "label + text" per variables row whose table has a label.
     QStringList variableLines;

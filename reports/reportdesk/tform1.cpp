@@ -17,6 +17,7 @@
 #include "reports/reportdesk/tform3.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
@@ -55,14 +56,6 @@ std::optional<qint64> wholeNumber(const QString &text)
     return text.toLongLong();
 }
 
-// Table names go to the page and the grid as they are; a multi pick's "<br>" breaks only
-// the page's line, the grid shows a blank.
-QString gridText(const QString &text)
-{
-    QString shown = text;
-    return shown.replace(QLatin1String("<br>"), QLatin1String(" "), Qt::CaseInsensitive);
-}
-
 } // namespace
 
 TForm1::TForm1(const QString &lang, const QStringList &arguments, QWidget *parent)
@@ -84,9 +77,11 @@ TForm1::TForm1(const QString &lang, const QStringList &arguments, QWidget *paren
     views->setCurrentWidget(HtmlViewer1);
 
     DBGrid1->setReadOnly(true);
+    DBGrid1->horizontalHeader()->setSectionsMovable(true);
     DBGrid1->setQuery(&SQLQuery1);
     DBNavigator1->setQuery(&SQLQuery1);
     HtmlViewer1->document()->setDefaultFont(QFont(QStringLiteral("Times New Roman")));
+    HtmlViewer1->document()->setDefaultStyleSheet(QStringLiteral("pre { font-family: 'Courier New'; }"));
     HtmlViewer1->setStyleSheet(QStringLiteral("QTextBrowser { background: white; }"));
     StringGrid1->setColumns({{QStringLiteral("Id"), 75}, {QStringLiteral("Description"), 375}, {QString(), 0},
                              {QString(), 0}, {QString(), 0}, {QString(), 0}});
@@ -136,6 +131,13 @@ TForm1::TForm1(const QString &lang, const QStringList &arguments, QWidget *paren
     });
     connect(StringGrid2, &QTableWidget::itemChanged, this, [this] { inputChanged(); });
     connect(StringGrid1, &QTableWidget::cellClicked, this, [this](int row) { handle([this, row] { StringGrid1Click(row); }); });
+    // A row reached with the keyboard opens its pick dialog as a click does.
+    auto *pickKey = new QAction(StringGrid1);
+    pickKey->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_F2)});
+    pickKey->setShortcutContext(Qt::WidgetShortcut);
+    StringGrid1->addAction(pickKey);
+    connect(pickKey, &QAction::triggered, this,
+            [this] { handle([this] { StringGrid1Click(StringGrid1->currentRow()); }); });
 
     // The installed catalogue translates the window as its definition is loaded, so the
     // start-up's own texts (the version in the caption) come on top of the translation.
@@ -337,6 +339,7 @@ void TForm1::SQLQuery1AfterOpen()
     layout.lang = lang;
     layout.companyname = companyname;
     layout.printedAt = clock();
+    layout.timeLocale = timeLocale;
     layout.title = m_pagetitle;
     layout.variableLines = variableLines();
     layout.size = sizeBox->value();
@@ -408,7 +411,7 @@ void TForm1::showVariables()
     StringGrid1->setRowCount(int(variables.size()));
     for (int i = 0; i < variables.size(); ++i) {
         const VariableRow &row = variables.at(i);
-        const QStringList cells{row.value, gridText(row.text), row.table, row.idFilter, row.nameFilter, row.kind};
+        const QStringList cells{row.value, row.text, row.table, row.idFilter, row.nameFilter, row.kind};
         for (int column = 0; column < cells.size(); ++column)
             StringGrid1->setItem(i, column, new QTableWidgetItem(cells.at(column)));
     }

@@ -6,6 +6,7 @@
 #include "ui_tform1.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -79,6 +80,8 @@ public:
     bool pageInView() const { return m_pageInView; }
     /// The time a page is stamped with; tests set their own.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    /// The locale whose long time format writes that time: the system's; tests set their own.
+    QLocale timeLocale = QLocale::system();
 
     /// The views: the page view or the raw grid in front.
     QStackedWidget *views = nullptr;

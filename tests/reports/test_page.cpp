@@ -34,7 +34,8 @@ TestDefinition fixtureDefinition()
 TEST_F(PageTest, PageOfTheFixtureDefinitionByteForByte)
 {
     auto window = open(fixtureDefinition(), QStringLiteral("en"), {QStringLiteral("-f"), QStringLiteral("flt")});
-    window->clock = [] { return QDateTime(QDate(2024, 3, 1), QTime(9, 5, 7)); };
+    window->clock = [] { return QDateTime(QDate(2024, 3, 1), QTime(9, 5, 7), Qt::UTC); };
+    window->timeLocale = QLocale::c();
     window->DateEdit1->setDate(QDate(2024, 3, 1));
     window->SpinEdit1->setValue(3);
     window->Edit1->setText(QStringLiteral("O'Brien \\ %"));
@@ -48,7 +49,7 @@ TEST_F(PageTest, PageOfTheFixtureDefinitionByteForByte)
         QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
                        "<title>Справка</title><style>table, td, th {border: 1px solid #ddd;}tr:nth-child(even) "
                        "{background-color: #f2f2f2}th {background-color: #4CAF50;color: white;}</style></head><body>\r\n"
-                       "<font size=3>Rila Trade Ltd.</font><br><font size=1>2024-03-01 09:05:07</font><br><br>\r\n"
+                       "<font size=3>Rila Trade Ltd.</font><br><font size=1>2024-03-01 09:05:07 UTC</font><br><br>\r\n"
                        "<font size=3><b>Fixture 2024-03-01 3 O'Brien \\ % flt</b></font><br>\r\n"
                        "<font size=2><b>Manufacturer: Acme</b></font><br>\r\n"
                        "<br><font size=2><TABLE border=\"1\" cellspacing=\"0\" cellpadding=\"1\">\r\n"

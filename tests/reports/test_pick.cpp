@@ -107,6 +107,45 @@ TEST_F(PickTest, SinglePick)
     EXPECT_EQ(window->variables[0].idFilter, QStringLiteral("1"));
 }
 
+// A row reached with the keyboard opens its own pick dialog with Enter or F2, as a click
+// does; what is picked there goes into that row and, with Automatic, into the page.
+TEST_F(PickTest, KeysOpenThePickDialogOfTheRowReached)
+{
+    auto window = openList(QStringLiteral("select name, id from t_pick where {db_t_pick} in (-1, id) and id in ({cb_t_pick}, id)"));
+    ASSERT_EQ(window->variables.size(), 2);
+    vtl::test::showWindow(*window);
+    vtl::test::focus(window->StringGrid1);
+    vtl::test::press(Qt::Key_Home, Qt::ControlModifier);
+
+    struct KeyCase
+    {
+        Qt::Key move;
+        Qt::Key open;
+        const char *dialog;
+    };
+    const KeyCase cases[] = {{Qt::Key_Down, Qt::Key_Return, "reportdesk::TForm3"},
+                             {Qt::Key_Up, Qt::Key_Enter, "reportdesk::TForm2"},
+                             {Qt::Key_Down, Qt::Key_F2, "reportdesk::TForm3"}};
+    for (const KeyCase &c : cases) {
+        dialogs.shown.clear();
+        dialogs.answer([](QDialog &dialog) { dialog.reject(); });
+        vtl::test::press(c.move);
+        vtl::test::press(c.open);
+        EXPECT_EQ(dialogs.shown, QStringList{QString::fromLatin1(c.dialog)}) << c.open;
+    }
+
+    vtl::test::press(Qt::Key_Up);
+    dialogs.answer([](QDialog &dialog) {
+        vtl::test::typeInto(static_cast<TForm2 &>(dialog).Edit2, QStringLiteral("Twe"));
+        vtl::test::press(Qt::Key_Return);
+    });
+    vtl::test::press(Qt::Key_F2);
+    EXPECT_EQ(window->variables[0].value, QStringLiteral("20"));
+    EXPECT_EQ(window->StringGrid1->item(0, 1)->text(), QStringLiteral("Twenty"));
+    EXPECT_EQ(pageText(*window).count(QLatin1String("<tr>")), 2);
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join(u'\n').toStdString();
+}
+
 // A table the database does not hold: no statement, an empty list, the value stays.
 TEST_F(PickTest, UnknownTable)
 {
@@ -145,6 +184,7 @@ TEST_F(PickTest, MultiPick)
     window->StringGrid1Click(0);
     EXPECT_EQ(window->variables[0].value, QStringLiteral("-1,11 "));
     EXPECT_EQ(window->variables[0].text, QStringLiteral("Select<br>{Twin}"));
+    EXPECT_EQ(window->StringGrid1->item(0, 1)->text(), QStringLiteral("Select<br>{Twin}"));
     // Esc keeps the picks, not the filters.
     EXPECT_EQ(window->variables[0].nameFilter, QString());
     EXPECT_TRUE(pageText(*window).contains(QLatin1String("<td align=right>11</td>")));

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace reportdesk::test {
@@ -15,7 +16,9 @@ namespace {
 using ProgramTest = ReportdeskTest;
 
 // The program itself, started with the main program's start line from its folder, reads
-// the configured language, connects and writes the page of the report.
+// the configured language, connects and writes the page of the report. The page's time
+// is in the system's long time format (here the 12-hour clock of en_US, whatever language
+// the program shows), its date yyyy-MM-dd.
 TEST_F(ProgramTest, StartsAsTheMainProgramStartsIt)
 {
     QFile config(QStringLiteral("config.ini"));
@@ -25,6 +28,9 @@ TEST_F(ProgramTest, StartsAsTheMainProgramStartsIt)
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const char *variable : {"LC_ALL", "LC_TIME"})
+        environment.remove(QString::fromLatin1(variable));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(folder.path());
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -42,6 +48,8 @@ TEST_F(ProgramTest, StartsAsTheMainProgramStartsIt)
     ASSERT_FALSE(page.isEmpty()) << process.readAll().toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("Длъжници").toUtf8()));
     EXPECT_TRUE(page.endsWith("</body></html>\r\n"));
+    static const QRegularExpression stamp(QStringLiteral("<font size=1>\\d{4}-\\d\\d-\\d\\d \\d{1,2}:\\d\\d:\\d\\d [AP]M\\b"));
+    EXPECT_TRUE(stamp.match(QString::fromUtf8(page)).hasMatch()) << page.left(400).toStdString();
 }
 
 // The window and the multi-pick dialog as a user sees them.
