@@ -1,5 +1,6 @@
 #include "main/backup.h"
 
+#include "common/db/error.h"
 #include "common/process.h"
 #include "common/seams/filedialogs.h"
 #include "common/seams/guarded.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <optional>
 #include <stdexcept>
 
 namespace vantorel {
@@ -20,6 +22,31 @@ const char *const backupFolder = "backup";
 // The dump tool reads the password of its connection from here, so that it never
 // stands on a command line; only the dump's own process gets it.
 const char *const passwordVariable = "MYSQL_PWD";
+
+// A dump of the whole database needs the definitions of its routines, which the server hides
+// from an account that neither defined them nor may read mysql.proc, and a lock on its tables.
+// The suite's own account has neither; its dump would silently lack them.
+std::optional<QString> cannotDumpWhole(vtl::db::Connection &connection)
+{
+    const QString account = connection.selectValue("select current_user()").toString();
+    const QString refusal =
+        QStringLiteral("The database account %1 cannot back up the whole database: it may not %2. Make backups as "
+                       "the server's administrator (root), for instance with mariadb-dump --routines --triggers "
+                       "--single-transaction %3.");
+    const QString database = connection.settings().database;
+    if (connection.selectValue("select count(*) from information_schema.routines"
+                               " where routine_schema = database() and routine_definition is null")
+            .toLongLong()
+        > 0)
+        return refusal.arg(account, "read the definitions of the stored routines and triggers", database);
+    try {
+        connection.exec("lock tables vtl_company read");
+        connection.exec("unlock tables");
+    } catch (const vtl::db::Error &e) {
+        return refusal.arg(account, "lock the tables (" + e.message() + ")", database);
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -49,6 +76,10 @@ void backupdatabase(QWidget *parent)
     vtl::guarded(parent, [parent] {
         if (userid != 0) {
             vtl::showMessage("Only Admin can do this.", parent);
+            return;
+        }
+        if (const std::optional<QString> refusal = cannotDumpWhole(*LoginForm->MySQL51)) {
+            vtl::showMessage(*refusal, parent);
             return;
         }
         QDir programFolder = QDir::current();

@@ -3,6 +3,7 @@
 #include "common/db/connection.h"
 #include "common/db/error.h"
 #include "common/db/query.h"
+#include "common/db/triggerrights.h"
 
 #include <QRegularExpression>
 
@@ -69,6 +70,13 @@ void replace(vtl::db::Connection &connection, const QString &statement, const Tr
     try {
         connection.execBound(statement.toUtf8());
     } catch (const vtl::db::Error &e) {
+        if (vtl::db::isBinlogTriggerRefusal(e))
+            throw std::runtime_error(
+                vtl::db::binlogTriggerMessage(
+                    connection,
+                    QStringLiteral("The stock trigger %1 of the receipt lines must be brought up to date").arg(trigger.name),
+                    QStringLiteral("re-create the triggers as root (scripts/db-install --triggers)"), e)
+                    .toStdString());
         if (e.code() != lockWaitTimeout)
             throw;
         throw std::runtime_error(

@@ -1,7 +1,9 @@
 #include "reports/analyzes/tmainform.h"
 
 #include "common/app/moduleconnection.h"
+#include "common/db/error.h"
 #include "common/db/script.h"
+#include "common/db/triggerrights.h"
 #include "common/formats.h"
 #include "common/inifile.h"
 #include "common/seams/desktop.h"
@@ -14,6 +16,8 @@
 #include <QDir>
 #include <QFrame>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace analyzes {
 
@@ -84,7 +88,17 @@ void TMainForm::FormCreate()
         definitions.setTerminator(QStringLiteral("&"));
         definitions.setScript(definitionsScript(
             [this](const QString &text) { return QString::fromUtf8(MySQL51.literal(text)); }));
-        definitions.execute();
+        try {
+            definitions.execute();
+        } catch (const vtl::db::Error &e) {
+            if (!vtl::db::isBinlogTriggerRefusal(e))
+                throw;
+            throw std::runtime_error(
+                vtl::db::binlogTriggerMessage(MySQL51, QStringLiteral("The archive triggers of the analyses could not be "
+                                                                      "re-created"),
+                                              {}, e)
+                    .toStdString());
+        }
 
         AnalyzesList.setSql(analysesStatement(lang));
         AnalyzesList.open();

@@ -2,12 +2,30 @@
 
 #include "common/db/query.h"
 
+#include <QProcess>
+#include <QProcessEnvironment>
+
 namespace dbtest {
 
 vtl::test::TestDatabase &schemaDatabase()
 {
     static vtl::test::TestDatabase database(vtl::test::TestDatabase::Content::Schema);
     return database;
+}
+
+ScriptRun runScript(const QString &script, const vtl::db::ConnectionSettings &settings, const QStringList &arguments,
+                    const QList<QPair<QString, QString>> &more)
+{
+    QProcessEnvironment env = vtl::test::clientEnvironment(settings);
+    env.remove(QStringLiteral("MYSQL_PWD"));
+    for (const auto &[name, value] : more)
+        env.insert(name, value);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral(VTL_SOURCE_DIR "/scripts/") + script, arguments);
+    process.waitForFinished(-1);
+    return {process.exitCode(), QString::fromUtf8(process.readAll())};
 }
 
 const Family &salesFamily()

@@ -16,6 +16,17 @@ using vtl::db::Params;
 /// counterparties, so tests do not see each other's stock.
 vtl::test::TestDatabase &schemaDatabase();
 
+struct ScriptRun
+{
+    int exitCode;
+    QString output;
+};
+
+/// A script of scripts/ as a real process, pointed at a database by its environment (and
+/// `more` variables); the script must find the password itself, not in an inherited MYSQL_PWD.
+ScriptRun runScript(const QString &script, const vtl::db::ConnectionSettings &settings, const QStringList &arguments,
+                    const QList<QPair<QString, QString>> &more = {});
+
 /// The sales or the proforma family: the same routines and tables under two prefixes.
 struct Family
 {

@@ -2,34 +2,12 @@
 #include "tests/db/dbtest.h"
 
 #include <QCoreApplication>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 using namespace dbtest;
 
 namespace {
 
-struct InstallRun
-{
-    int exitCode;
-    QString output;
-};
-
-/// A script of scripts/ as a real process, pointed at a database by its environment.
-InstallRun runScript(const QString &script, const vtl::db::ConnectionSettings &settings, const QStringList &arguments)
-{
-    // The script must find the password itself, not in an inherited MYSQL_PWD.
-    QProcessEnvironment env = vtl::test::clientEnvironment(settings);
-    env.remove(QStringLiteral("MYSQL_PWD"));
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral(VTL_SOURCE_DIR "/scripts/") + script, arguments);
-    process.waitForFinished(-1);
-    return {process.exitCode(), QString::fromUtf8(process.readAll())};
-}
-
-InstallRun install(const vtl::db::ConnectionSettings &settings, const QStringList &arguments = {})
+ScriptRun install(const vtl::db::ConnectionSettings &settings, const QStringList &arguments = {})
 {
     return runScript(QStringLiteral("db-install"), settings, arguments);
 }
@@ -57,12 +35,12 @@ TEST_F(InstallTest, ADatabaseThatHoldsTheSchemaIsRefusedAndLeftAsItWas)
     database.connection().exec(QStringLiteral("insert into vtl_items (name) values ('kept')"));
     const QString before = objects(server, database.name());
 
-    const InstallRun again = install(database.settings());
+    const ScriptRun again = install(database.settings());
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_TRUE(again.output.contains(QStringLiteral("already holds"))) << again.output.toStdString();
     EXPECT_TRUE(again.output.contains(QStringLiteral("nothing was changed"))) << again.output.toStdString();
 
-    const InstallRun ifNew = install(database.settings(), {QStringLiteral("--if-new"), QStringLiteral("--demo")});
+    const ScriptRun ifNew = install(database.settings(), {QStringLiteral("--if-new"), QStringLiteral("--demo")});
     EXPECT_EQ(ifNew.exitCode, 0) << ifNew.output.toStdString();
     EXPECT_TRUE(ifNew.output.contains(QStringLiteral("nothing to do"))) << ifNew.output.toStdString();
 
@@ -84,7 +62,7 @@ TEST_F(InstallTest, AFailedInstallationRemovesWhatItCreated)
     settings.user = user;
     settings.password = QStringLiteral("limited-pass");
 
-    const InstallRun run = install(settings);
+    const ScriptRun run = install(settings);
     server.exec(QStringLiteral("drop user '%1'@'%'").arg(user));
 
     EXPECT_EQ(run.exitCode, 1);
@@ -96,7 +74,7 @@ TEST_F(InstallTest, AMissingDatabaseIsCreatedWithTheSchema)
 {
     auto settings = vtl::test::serverSettings(
         QStringLiteral("vtl_t_install_%1").arg(QCoreApplication::applicationPid()));
-    const InstallRun run = install(settings, {QStringLiteral("--lang"), QStringLiteral("bg")});
+    const ScriptRun run = install(settings, {QStringLiteral("--lang"), QStringLiteral("bg")});
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     Connection created(settings);
     created.open();
@@ -113,7 +91,7 @@ TEST_F(InstallTest, AMissingDatabaseIsCreatedWithTheSchema)
 TEST_F(InstallTest, TheGeneratedDataSetIsConsistentAndKeepsItsTriggers)
 {
     vtl::test::TestDatabase database(vtl::test::TestDatabase::Content::Empty);
-    const InstallRun run = runScript(QStringLiteral("db-generate"), database.settings(),
+    const ScriptRun run = runScript(QStringLiteral("db-generate"), database.settings(),
                                      {QStringLiteral("--items"), QStringLiteral("300"), QStringLiteral("--receipt-lines"),
                                       QStringLiteral("1500"), QStringLiteral("--sales-lines"), QStringLiteral("2000")});
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();

@@ -205,6 +205,8 @@ TEST_F(Lookups, ItemPickedWithEnterLandsInTheQuantity)
 // leaves the fields as they were.
 TEST_F(Lookups, FailingLookupShowsTheServersMessage)
 {
+    if (vtl::test::underSuiteAccount())
+        GTEST_SKIP() << "the failure is provoked with LOCK TABLES, no right of the suite's account";
     window->MySQL51.exec(QStringLiteral("lock tables vtl_company read"));
     typeAndLeave(window->ui.kod, QStringLiteral("21"));
     window->MySQL51.exec(QStringLiteral("unlock tables"));

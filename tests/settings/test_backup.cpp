@@ -113,6 +113,28 @@ TEST_F(BackupTest, CancelledDialogLeavesTheBackupFolderAndStartsNothing)
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
+// The suite's own account may neither read the routines' definitions nor lock the tables: its
+// dump would lack them, so the administrator reads why and how to back up, and nothing starts.
+TEST_F(BackupTest, TheSuiteAccountIsSentToTheServersAdministrator)
+{
+    const vtl::db::ConnectionSettings s = vtl::test::suiteAccountSettings(database().name());
+    writeFile("config.ini", QString("[SERVER]\nIP=%1\nport=%2\nuser=%3\npass=%4\ndatabase=%5\n[Wizard]\nShow=0\n")
+                                .arg(s.host)
+                                .arg(s.port)
+                                .arg(s.user, s.password, s.database));
+    addFakeDump();
+    start();
+    login("Administrator", "");
+    MainForm->Arhivmenu->trigger();
+    ASSERT_EQ(messages.messages.size(), 1);
+    const QString text = messages.messages[0].text;
+    EXPECT_TRUE(text.startsWith("The database account " + s.user + "@")) << text.toStdString();
+    EXPECT_TRUE(text.contains("as the server's administrator (root)")) << text.toStdString();
+    EXPECT_TRUE(files.requests.isEmpty());
+    QTest::qWait(200);
+    EXPECT_FALSE(QFile::exists(path("dump.args")));
+}
+
 // A folder that cannot be made, a tool that cannot start: their own message, no dump.
 TEST_F(BackupTest, FailuresShowTheirMessage)
 {

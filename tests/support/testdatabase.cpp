@@ -25,9 +25,10 @@ QString environment(const char *name, const QString &fallback)
     return value.isEmpty() ? fallback : value;
 }
 
-QString defaultPassword()
+// A password file of scripts/ in var/ of the source folder.
+QString defaultPassword(const char *name = "db-password")
 {
-    QFile file(sourceDir() + QStringLiteral("/var/db-password"));
+    QFile file(sourceDir() + QStringLiteral("/var/") + QLatin1String(name));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).trimmed();
@@ -78,6 +79,20 @@ ConnectionSettings serverSettings(const QString &database)
     return settings;
 }
 
+bool underSuiteAccount()
+{
+    return qEnvironmentVariable("VTL_TEST_ACCOUNT") == QLatin1String("1");
+}
+
+ConnectionSettings suiteAccountSettings(const QString &database)
+{
+    ConnectionSettings settings = serverSettings(database);
+    settings.user = environment("VTL_APP_USER", QStringLiteral("vtl_app"));
+    settings.password = qEnvironmentVariableIsSet("VTL_APP_PASS") ? qEnvironmentVariable("VTL_APP_PASS")
+                                                                  : defaultPassword("app-password");
+    return settings;
+}
+
 void programPreamble(Connection &connection)
 {
     connection.exec(QStringLiteral("SET autocommit=1"));
@@ -115,11 +130,16 @@ TestDatabase::~TestDatabase()
     }
 }
 
-ConnectionSettings TestDatabase::settings() const { return serverSettings(m_name); }
+ConnectionSettings TestDatabase::settings() const
+{
+    return underSuiteAccount() ? suiteAccountSettings(m_name) : adminSettings();
+}
+
+ConnectionSettings TestDatabase::adminSettings() const { return serverSettings(m_name); }
 
 std::unique_ptr<Connection> TestDatabase::connect() const
 {
-    auto connection = std::make_unique<Connection>(settings());
+    auto connection = std::make_unique<Connection>(adminSettings());
     connection->setAfterConnect(programPreamble);
     connection->open();
     return connection;
@@ -137,12 +157,12 @@ void TestDatabase::install(bool demo) const
     const QString script = sourceDir() + QStringLiteral("/scripts/db-install");
     if (!QFileInfo(script).isExecutable())
         throw std::runtime_error("scripts/db-install is missing: only TestDatabase::Content::Empty works");
-    run(script, demo ? QStringList{QStringLiteral("--demo")} : QStringList{}, clientEnvironment(settings()));
+    run(script, demo ? QStringList{QStringLiteral("--demo")} : QStringList{}, clientEnvironment(adminSettings()));
 }
 
 void TestDatabase::loadFile(const QString &path) const
 {
-    const ConnectionSettings s = settings();
+    const ConnectionSettings s = adminSettings();
     run(QStringLiteral("mariadb"),
         {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"), QStringLiteral("--default-character-set=utf8mb4"),
          QStringLiteral("-h") + s.host,

@@ -15,6 +15,14 @@ using vtl::db::ConnectionSettings;
 /// (127.0.0.1:3307, root, the password in var/db-password).
 ConnectionSettings serverSettings(const QString &database = {});
 
+/// Whether the programs under test log in with the suite's own account (VTL_TEST_ACCOUNT=1,
+/// set by the second pass of scripts/test) rather than with the administrator's.
+bool underSuiteAccount();
+
+/// The suite's own account of scripts/db-install: VTL_APP_USER (vtl_app) and VTL_APP_PASS
+/// (default: var/app-password), on the server of serverSettings().
+ConnectionSettings suiteAccountSettings(const QString &database = {});
+
 /// The environment for the scripts of scripts/ (VTL_DB_*) and the mariadb client
 /// (MYSQL_PWD) pointed at a database.
 QProcessEnvironment clientEnvironment(const ConnectionSettings &settings);
@@ -37,11 +45,15 @@ public:
     TestDatabase &operator=(const TestDatabase &) = delete;
 
     QString name() const { return m_name; }
+    /// The connection values the programs under test get: the suite's account when
+    /// underSuiteAccount(), else the administrator's.
     ConnectionSettings settings() const;
-    /// A new open connection to this database with the program preamble
-    /// (SET autocommit=1, COMMIT, SET NAMES utf8).
+    /// The administrator's connection values, for what a test sets up and checks.
+    ConnectionSettings adminSettings() const;
+    /// A new open connection to this database as the administrator, with the program
+    /// preamble (SET autocommit=1, COMMIT, SET NAMES utf8).
     std::unique_ptr<Connection> connect() const;
-    /// One shared open connection to this database.
+    /// One shared open connection to this database as the administrator.
     Connection &connection();
     /// Runs an SQL file through the mariadb command-line client (DELIMITER
     /// works there); the password travels in the client's environment, never

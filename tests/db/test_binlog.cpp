@@ -1,0 +1,193 @@
+#include "common/commandline.h"
+#include "common/db/connection.h"
+#include "common/db/error.h"
+#include "common/db/script.h"
+#include "common/options.h"
+#include "documents/receipt/stocktriggers.h"
+#include "reports/analyzes/tmainform.h"
+#include "tests/db/dbtest.h"
+#include "tests/support/guimessagerecorder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+
+using namespace dbtest;
+
+namespace {
+
+/// A MariaDB server of this test's own that writes a binary log, as a server kept for
+/// replication or point-in-time recovery does; the suite is installed in it as root.
+class BinlogServer
+{
+public:
+    BinlogServer()
+    {
+        const QString data = folder.filePath(QStringLiteral("data"));
+        run(QStringLiteral("mariadb-install-db"),
+            {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data, QStringLiteral("--user=root"),
+             QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db")});
+        QProcess freePort;
+        freePort.start(QStringLiteral(VTL_SOURCE_DIR "/scripts/free-port"), {QStringLiteral("3420")});
+        freePort.waitForFinished(-1);
+        admin.port = QString::fromLatin1(freePort.readAllStandardOutput()).trimmed().toInt();
+        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server.start(QStringLiteral("mariadbd"),
+                     {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
+                      QStringLiteral("--socket=") + folder.filePath(QStringLiteral("sock")),
+                      QStringLiteral("--pid-file=") + folder.filePath(QStringLiteral("pid")),
+                      QStringLiteral("--tmpdir=") + folder.path(), QStringLiteral("--port=") + QString::number(admin.port),
+                      QStringLiteral("--bind-address=127.0.0.1"), QStringLiteral("--user=root"),
+                      QStringLiteral("--character-set-server=utf8mb4"), QStringLiteral("--collation-server=utf8mb4_unicode_ci"),
+                      QStringLiteral("--log-bin=") + folder.filePath(QStringLiteral("binlog")),
+                      QStringLiteral("--log-error=") + folder.filePath(QStringLiteral("err"))});
+        for (int i = 0; i < 300 && !QFile::exists(folder.filePath(QStringLiteral("sock"))); ++i)
+            QTest::qWait(100);
+        run(QStringLiteral("mariadb"),
+            {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + folder.filePath(QStringLiteral("sock")),
+             QStringLiteral("-uroot"), QStringLiteral("-e"),
+             QStringLiteral("CREATE USER IF NOT EXISTS 'root'@'127.0.0.1';"
+                            " ALTER USER 'root'@'127.0.0.1' IDENTIFIED BY 'binlog-root';"
+                            " GRANT ALL ON *.* TO 'root'@'127.0.0.1' WITH GRANT OPTION;"
+                            " ALTER USER 'root'@'localhost' IDENTIFIED BY 'binlog-root';")});
+        admin.host = QStringLiteral("127.0.0.1");
+        admin.user = QStringLiteral("root");
+        admin.password = QStringLiteral("binlog-root");
+        admin.database = QStringLiteral("vtl_binlog");
+        const ScriptRun install = runScript(QStringLiteral("db-install"), admin, {});
+        if (install.exitCode != 0)
+            throw std::runtime_error(install.output.toStdString());
+    }
+    ~BinlogServer()
+    {
+        server.terminate();
+        server.waitForFinished(30000);
+    }
+
+    /// A connection to the suite's database, as root or as the suite's account.
+    std::unique_ptr<Connection> connect(bool asRoot) const
+    {
+        vtl::db::ConnectionSettings settings = admin;
+        if (!asRoot) {
+            const vtl::db::ConnectionSettings suite = vtl::test::suiteAccountSettings();
+            settings.user = suite.user;
+            settings.password = suite.password;
+        }
+        auto connection = std::make_unique<Connection>(settings);
+        connection->open();
+        return connection;
+    }
+
+    QTemporaryDir folder;
+    QProcess server;
+    vtl::db::ConnectionSettings admin;
+
+private:
+    static void run(const QString &program, const QStringList &arguments)
+    {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, arguments);
+        process.waitForFinished(-1);
+        if (process.exitCode() != 0)
+            throw std::runtime_error((program + QStringLiteral(": ") + QString::fromUtf8(process.readAll())).toStdString());
+    }
+};
+
+class BinaryLog : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { server = std::make_unique<BinlogServer>(); }
+    static void TearDownTestSuite() { server.reset(); }
+    void TearDown() override { trustTriggerCreators(false); }
+
+    static void trustTriggerCreators(bool trust)
+    {
+        server->connect(true)->exec(QStringLiteral("set global log_bin_trust_function_creators = :ON"),
+                                    {{QStringLiteral("ON"), trust ? 1 : 0}});
+    }
+
+    static inline std::unique_ptr<BinlogServer> server;
+};
+
+QStringList receiptTriggerStatements()
+{
+    QFile file(QStringLiteral(VTL_SOURCE_DIR "/db/050-receipt-triggers.sql"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return vtl::db::Script::split(QString::fromUtf8(file.readAll()), QStringLiteral("//"));
+}
+
+// Triggers in place need nothing; one that differs cannot be replaced by the suite's account
+// and receipt says why and what helps; with the server option it is replaced.
+TEST_F(BinaryLog, ReceiptSaysWhyItCannotReplaceAStockTrigger)
+{
+    const QStringList statements = receiptTriggerStatements();
+    EXPECT_NO_THROW(receipt::ensureStockTriggers(*server->connect(false), statements));
+
+    auto root = server->connect(true);
+    const QString mode = QStringLiteral(
+        "select sql_mode from information_schema.triggers where trigger_schema = database()"
+        " and trigger_name = 'vtl_del_det_before_update'");
+    const QString pinned = root->selectValue(mode).toString();
+    root->exec(QStringLiteral("set session sql_mode = ''"));
+    root->execBound(root->selectValue(QStringLiteral(
+                                          "select concat('CREATE OR REPLACE TRIGGER `vtl_del_det_before_update` BEFORE "
+                                          "UPDATE ON `vtl_del_det` FOR EACH ROW ', action_statement) from "
+                                          "information_schema.triggers where trigger_schema = database() and "
+                                          "trigger_name = 'vtl_del_det_before_update'"))
+                        .toString()
+                        .toUtf8());
+    try {
+        receipt::ensureStockTriggers(*server->connect(false), statements);
+        ADD_FAILURE() << "the suite's account replaced a trigger on a server with a binary log";
+    } catch (const std::runtime_error &e) {
+        const QString text = QString::fromUtf8(e.what());
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The stock trigger vtl_del_det_before_update of the receipt lines "
+                                                   "must be brought up to date: the database account ") +
+                                    vtl::test::suiteAccountSettings().user + QStringLiteral("@")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("binary log"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("scripts/db-install --triggers"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("log_bin_trust_function_creators=1"))) << text.toStdString();
+    }
+
+    trustTriggerCreators(true);
+    EXPECT_NO_THROW(receipt::ensureStockTriggers(*server->connect(false), statements));
+    EXPECT_EQ(root->selectValue(mode).toString(), pinned);
+}
+
+// analyzes re-creates its archive triggers at every start: on such a server its message says why.
+TEST_F(BinaryLog, AnalyzesSaysWhyItCannotCreateItsArchiveTriggers)
+{
+    QTemporaryDir folder;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    const vtl::db::ConnectionSettings s = server->connect(false)->settings();
+    const QStringList arguments = vtl::splitCommandLine(vtl::startlineHead(QStringLiteral("analyzes")) +
+                                                        vtl::connectionargs(s.database, s.user, s.password, s.host, s.port))
+                                      .mid(1);
+    {
+        vtl::test::MessageRecorder messages;
+        analyzes::TMainForm refused(QStringLiteral("en"), arguments, folder.path());
+        ASSERT_EQ(messages.errors().size(), 1) << messages.errors().join(u'\n').toStdString();
+        EXPECT_TRUE(messages.errors().first().startsWith(
+            QStringLiteral("The archive triggers of the analyses could not be re-created: the database account ")))
+            << messages.errors().first().toStdString();
+        EXPECT_TRUE(messages.errors().first().contains(QStringLiteral("log_bin_trust_function_creators=1")));
+    }
+    trustTriggerCreators(true);
+    {
+        vtl::test::MessageRecorder messages;
+        analyzes::TMainForm started(QStringLiteral("en"), arguments, folder.path());
+        EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join(u'\n').toStdString();
+    }
+    QDir::setCurrent(previous);
+}
+
+} // namespace
