@@ -5,6 +5,7 @@
 #include "common/seams/guarded.h"
 #include "common/seams/messageboxes.h"
 #include "main/forms.h"
+#include "main/language.h"
 #include "main/tloginform.h"
 
 #include <QDir>
@@ -48,7 +49,7 @@ void backupdatabase(QWidget *parent)
 {
     vtl::guarded(parent, [parent] {
         if (userid != 0) {
-            vtl::showMessage("Only Admin can do this.", parent);
+            vtl::showMessage(inLanguage("Only Admin can do this.", "Само администраторът може да направи това."), parent);
             return;
         }
         QDir programFolder = QDir::current();
