@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
@@ -12,12 +13,15 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTranslator>
 
 #include <functional>
+#include <memory>
 
 namespace vtl {
 
@@ -146,14 +150,28 @@ QList<TextItem> collect(QWidget *window)
     return items;
 }
 
+// A calendar names its months and days from its locale, which is not a translation: it
+// gets the language's locale, while numbers and dates elsewhere keep the suite's formats.
+void localiseCalendar(QWidget *widget, const QLocale &locale)
+{
+    auto *calendar = qobject_cast<QCalendarWidget *>(widget);
+    if (!calendar || calendar->locale() == locale)
+        return;
+    // A new locale also brings its own first day of the week; the calendar keeps its own.
+    const Qt::DayOfWeek firstDay = calendar->firstDayOfWeek();
+    calendar->setLocale(locale);
+    calendar->setFirstDayOfWeek(firstDay);
+}
+
 // The installed catalogue: Qt's translator for tr() texts, and the filter that
 // translates each window when it is first polished (created or shown).
 class InstalledCatalogue : public QTranslator
 {
 public:
-    InstalledCatalogue(Catalogue catalogue, int generation)
+    InstalledCatalogue(Catalogue catalogue, int generation, const QString &lang)
         : catalogue(std::move(catalogue))
         , generation(generation)
+        , locale(lang)
     {
     }
 
@@ -171,6 +189,7 @@ public:
             auto *widget = static_cast<QWidget *>(watched);
             if (isForm(widget))
                 translateWindow(widget);
+            localiseCalendar(widget, locale);
         }
         return false;
     }
@@ -188,6 +207,8 @@ public:
         }
     }
 
+    const QLocale locale;
+
 private:
     Catalogue catalogue;
     int generation;
@@ -195,6 +216,23 @@ private:
 
 InstalledCatalogue *installed = nullptr;
 int generations = 0;
+QTranslator *qtTexts = nullptr;
+
+// Qt's own texts (the buttons of message boxes, the file, print and colour dialogs) come
+// from Qt's catalogue of the language, installed beside the program's; a language Qt has
+// no catalogue for leaves them English.
+void loadQtTexts(const QString &lang)
+{
+    auto next = std::make_unique<QTranslator>();
+    const bool found = next->load(QStringLiteral("qtbase_") + lang.toLower(), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (qtTexts) {
+        QCoreApplication::removeTranslator(qtTexts);
+        delete qtTexts;
+        qtTexts = nullptr;
+    }
+    if (found && QCoreApplication::installTranslator(next.get()))
+        qtTexts = next.release();
+}
 
 } // namespace
 
@@ -238,7 +276,7 @@ bool loadtranslation(const QString &lang)
     std::optional<Catalogue> catalogue = embeddedCatalogue(programName(), lang);
     if (!application || !catalogue)
         return false;
-    auto *next = new InstalledCatalogue(std::move(*catalogue), ++generations);
+    auto *next = new InstalledCatalogue(std::move(*catalogue), ++generations, lang.toLower());
     if (!QCoreApplication::installTranslator(next)) {
         delete next;
         return false;
@@ -249,9 +287,11 @@ bool loadtranslation(const QString &lang)
     }
     installed = next;
     application->installEventFilter(next);
+    loadQtTexts(lang);
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (isForm(window))
             next->translateWindow(window);
+        localiseCalendar(window, next->locale);
     }
     qputenv("LANG", lang.toUtf8());
     return true;

@@ -14,8 +14,10 @@ namespace vtl {
 /// Installs the program's embedded catalogue of the language ("en", "bg", "fr"): it
 /// translates every open window now and every window created later (when it is first
 /// polished or shown), replaces the catalogue installed before, answers Qt's own tr()
-/// look-ups, and sets LANG for programs started afterwards. Returns false, changing
-/// nothing, when the program carries no such catalogue or it cannot be read.
+/// look-ups, and sets LANG for programs started afterwards. Qt's own catalogue of the
+/// language comes with it (standard buttons and dialogs), and calendars name months and
+/// days in the language. Returns false, changing nothing, when the program carries no
+/// such catalogue or it cannot be read.
 bool loadtranslation(const QString &lang);
 
 /// The program file whose catalogues loadtranslation() looks up; by default the running

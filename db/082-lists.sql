@@ -30,7 +30,7 @@ INSERT INTO vtl_listdesk (id, name_en, name_bg, activated, sqlquery, insquery, u
  '2', 'asc',
  'Id;Name;Barcode;Price;Service (1/0);Min. quantity;Measure;Manufacturer;Group;Measure Id;Manufacturer Id;Group Id',
  'Код;Наименование;Баркод;Цена;Услуга (1/0);Мин. наличност;Мярка;Производител;Група;Код мярка;Код производител;Код група',
- '60;300;120;80;80;90;80;180;150;60;60;60',
+ '60;300;120;80;100;125;80;180;150;60;60;60',
  '1;0;0;0;0;0;1;1;1;1;1;1',
  '1;1;1;1;1;1;1;1;1;0;0;0',
  ';;;;;;vtl_items,measure,id,id,vtl_measures,id,name;vtl_items,manuf,id,id,vtl_manuf,id,name;vtl_items,grp,id,id,vtl_grp_it,id,name;;;'),

@@ -6,6 +6,7 @@
 #include "common/seams/guarded.h"
 #include "common/seams/messageboxes.h"
 #include "main/forms.h"
+#include "main/language.h"
 #include "main/tloginform.h"
 
 #include <QDir>
@@ -75,7 +76,7 @@ void backupdatabase(QWidget *parent)
 {
     vtl::guarded(parent, [parent] {
         if (userid != 0) {
-            vtl::showMessage("Only Admin can do this.", parent);
+            vtl::showMessage(inLanguage("Only Admin can do this.", "Само администраторът може да направи това."), parent);
             return;
         }
         if (const std::optional<QString> refusal = cannotDumpWhole(*LoginForm->MySQL51)) {

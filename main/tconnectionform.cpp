@@ -5,6 +5,7 @@
 #include "common/seams/guarded.h"
 #include "common/seams/messageboxes.h"
 #include "main/forms.h"
+#include "main/language.h"
 #include "main/siteaddresses.h"
 #include "main/tloginform.h"
 
@@ -86,7 +87,7 @@ void TConnectionForm::AcceptBtnClick()
         config.write(serverSection, "ePASS", vtl::encrypt(settings.password));
         config.write(serverSection, "port", port->text());
         config.write(serverSection, "DATABASE", settings.database);
-        vtl::showMessage("Please, restart the application.", this);
+        vtl::showMessage(inLanguage("Please, restart the application.", "Моля, стартирайте програмата отново."), this);
         close();
     });
 }

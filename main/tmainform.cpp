@@ -23,7 +23,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QSet>
 #include <QToolButton>
@@ -54,6 +56,45 @@ int tagof(const QAction *item)
     return item->property("Tag").toInt();
 }
 
+// A caption as the user reads it: the mark of its mnemonic letter is no part of it, and
+// "&&" stands for one "&".
+QString withoutMnemonic(const QString &caption)
+{
+    QString plain;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i;
+        plain += caption[i];
+    }
+    return plain;
+}
+
+// Alt and a drop-down button's letter drops its menu below the button with the first item
+// chosen, as a menu bar's menus open from the keyboard.
+class KeyboardDropdown : public QObject
+{
+public:
+    KeyboardDropdown(QToolButton *button, QMenu *menu) : QObject(button), m_menu(menu) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Shortcut)
+            return false;
+        auto *button = static_cast<QToolButton *>(watched);
+        m_menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+        for (QAction *item : m_menu->actions()) {
+            if (!item->isSeparator() && item->isVisible() && item->isEnabled()) {
+                m_menu->setActiveAction(item);
+                break;
+            }
+        }
+        return true;
+    }
+
+private:
+    QMenu *m_menu;
+};
+
 } // namespace
 
 TMainForm::TMainForm(QWidget *parent)
@@ -66,6 +107,7 @@ TMainForm::TMainForm(QWidget *parent)
     Nomenklaturipopup->actions().first()->setVisible(false);
     SpravkiPopup->actions().first()->setVisible(false);
 
+    keepMnemonics();
     dropdown(OrdersBtn, ZaqvkiPopup, true);
     dropdown(dostavkibtn, Dostavkipopup, false);
     dropdown(prodagbibtn, Prodagbipopup, false);
@@ -105,11 +147,28 @@ TMainForm::TMainForm(QWidget *parent)
     onClick(AboutMenu, &TMainForm::AboutMenuClick);
 }
 
+// A toolbar button shows its action's icon text, which by default is the caption with its
+// mnemonic mark removed; given the caption itself, Alt and the marked letter press it.
+void TMainForm::keepMnemonics()
+{
+    for (QAction *button : ToolBar1->actions()) {
+        if (button->isSeparator())
+            continue;
+        const auto keep = [button] {
+            if (button->iconText() != button->text())
+                button->setIconText(button->text());
+        };
+        keep();
+        connect(button, &QAction::changed, this, keep);
+    }
+}
+
 void TMainForm::dropdown(QAction *button, QMenu *menu, bool rightClick)
 {
     button->setMenu(menu);
     auto *tool = qobject_cast<QToolButton *>(ToolBar1->widgetForAction(button));
     tool->setPopupMode(QToolButton::MenuButtonPopup);
+    tool->installEventFilter(new KeyboardDropdown(tool, menu));
     // The arrow opens the menu below the button; a click on the button pops it up at the mouse.
     connect(button, &QAction::triggered, menu, [menu] { menu->popup(QCursor::pos()); });
     if (rightClick) {
@@ -196,7 +255,7 @@ void TMainForm::registerRights()
             for (const QAction *item : items)
                 db.exec(registerItem, {{"USERID", userid},
                                        {"DESCRIPTION", item->objectName()},
-                                       {"CAPTION", item->text()},
+                                       {"CAPTION", withoutMnemonic(item->text())},
                                        {"ISMENU", ismenu}});
         };
         store(menuitems, 1);

@@ -81,6 +81,9 @@ private:
     /// Makes the toolbar button of `button` drop down `menu` (below from its arrow, at
     /// the mouse from a click, and from a right click when `rightClick` is set).
     void dropdown(QAction *button, QMenu *menu, bool rightClick);
+    /// The toolbar buttons' captions keep their mnemonic letters ("&Sales"): Alt and the
+    /// letter opens a drop-down button's menu or starts the button's module.
+    void keepMnemonics();
     void clearBuilt(QMenu *menu);
 
     /// "-d ... -o port" of the program's open connection, values enciphered afresh.

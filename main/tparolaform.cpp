@@ -3,6 +3,7 @@
 #include "common/seams/guarded.h"
 #include "common/seams/messageboxes.h"
 #include "main/forms.h"
+#include "main/language.h"
 #include "main/passwordcheck.h"
 #include "main/siteaddresses.h"
 #include "main/tloginform.h"
@@ -59,13 +60,13 @@ void TParolaForm::AcceptBtnClick()
         vtl::db::Connection &connection = *LoginForm->MySQL51;
         const QVariant stored = connection.selectValue(storedPassword);
         if (stored.isNull() || !checkpassword(Edit1->text(), stored.toString()).accepted) {
-            vtl::showMessage("The old password is not correct.", this);
+            vtl::showMessage(inLanguage("The old password is not correct.", "Старата парола не е вярна."), this);
             Edit1->setFocus();
             return;
         }
         connection.exec(changePassword, {{"PASS", hashpassword(Edit2->text())}, {"OLD", stored}});
         if (connection.affectedRows() == 0) {
-            vtl::showMessage("The old password is not correct.", this);
+            vtl::showMessage(inLanguage("The old password is not correct.", "Старата парола не е вярна."), this);
             return;
         }
         vtl::showMessage("Your password has been changed.", this);

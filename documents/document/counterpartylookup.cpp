@@ -54,10 +54,15 @@ CounterpartyLookup::Rules CounterpartyLookup::Rules::protocol(const QString &lan
 
 CounterpartyLookup::CounterpartyLookup(TMainForm &window, vtl::widgets::ButtonEdit *klient, QLabel *klname,
                                        QWidget *next, Rules rules)
-    : QObject(&window), rules(std::move(rules)), m_window(window), m_klient(klient), m_klname(klname), m_next(next)
+    : QObject(&window)
+    , rules(std::move(rules))
+    , m_window(window)
+    , m_klient(klient)
+    , m_klname(klname)
+    , m_next(next)
+    , m_end(new EditingEnd(klient, [this] { klientEditingDone(); }))
 {
-    connect(klient, &vtl::widgets::Edit::editingDone, this,
-            [this] { vtl::guarded(&m_window, [this] { klientEditingDone(); }); });
+    connect(klient, &vtl::widgets::Edit::editingDone, this, [this] { vtl::guarded(&m_window, [this] { m_end->finish(); }); });
     connect(klient, &vtl::widgets::ButtonEdit::buttonClicked, this,
             [this] { vtl::guarded(&m_window, [this] { klientButtonClick(); }); });
     onEnter(klient, [this] { vtl::guarded(&m_window, [this] { klientKeyPress(); }); });
@@ -78,11 +83,15 @@ void CounterpartyLookup::klientEditingDone()
     m_klname->setText(found ? found->name : QString());
 }
 
+// Enter ends the editing of a typed text before anything else: its look-up puts the id
+// found into the field, or empties it and the focus stays for another try.
 void CounterpartyLookup::klientKeyPress()
 {
     const bool empty = m_klient->text().isEmpty();
     if (empty)
         klientButtonClick();
+    else
+        m_end->finish();
     if ((!empty || rules.movesOnAfterPick) && wholeNumber(m_klient->text()) && m_next)
         moveFocus(m_next);
 }

@@ -10,6 +10,7 @@ class ButtonEdit;
 
 namespace document {
 
+class EditingEnd;
 class TMainForm;
 
 /// The counterparty field of a document window (`klient`, with its name in `klname`):
@@ -50,7 +51,8 @@ public:
     /// The typed look-up: the first counterparty found fills the field and its name;
     /// none empties both.
     void klientEditingDone();
-    /// Enter in the field.
+    /// Enter in the field: the pick list when it is empty; a typed text is looked up
+    /// first, and the focus moves on once the field holds a counterparty's id.
     void klientKeyPress();
     /// The pick list; a chosen row puts its id and composed text into the fields.
     void klientButtonClick();
@@ -64,6 +66,7 @@ private:
     vtl::widgets::ButtonEdit *m_klient;
     QLabel *m_klname;
     QWidget *m_next;
+    EditingEnd *m_end;
 };
 
 } // namespace document

@@ -37,9 +37,20 @@ ItemLookup::Rules ItemLookup::Rules::sales(bool wastage)
 
 ItemLookup::ItemLookup(TMainForm &window, vtl::widgets::ButtonEdit *kod, QLineEdit *sname, QWidget *quantity,
                        Rules rules)
-    : QObject(&window), rules(std::move(rules)), m_window(window), m_kod(kod), m_sname(sname), m_quantity(quantity)
+    : QObject(&window)
+    , rules(std::move(rules))
+    , m_window(window)
+    , m_kod(kod)
+    , m_sname(sname)
+    , m_quantity(quantity)
+    , m_end(new EditingEnd(kod, [this] { kodEditingDone(); }))
 {
-    connect(kod, &vtl::widgets::Edit::editingDone, this, [this] { vtl::guarded(&m_window, [this] { kodEditingDone(); }); });
+    connect(kod, &vtl::widgets::Edit::editingDone, this, [this] { vtl::guarded(&m_window, [this] { m_end->finish(); }); });
+    // A name left beside an empty id would also filter the pick list that Enter opens.
+    connect(kod, &QLineEdit::textChanged, sname, [sname](const QString &text) {
+        if (text.isEmpty())
+            sname->clear();
+    });
     connect(kod, &vtl::widgets::ButtonEdit::buttonClicked, this,
             [this] { vtl::guarded(&m_window, [this] { kodButtonClick(); }); });
     onEnter(kod, [this] { vtl::guarded(&m_window, [this] { kodKeyPress(); }); });
@@ -62,10 +73,13 @@ void ItemLookup::kodEditingDone()
         rules.found();
 }
 
+// As in the counterparty field, Enter ends the editing of a typed text first.
 void ItemLookup::kodKeyPress()
 {
     if (m_kod->text().isEmpty())
         kodButtonClick();
+    else
+        m_end->finish();
     if (!m_kod->text().isEmpty() && m_quantity)
         moveFocus(m_quantity);
 }

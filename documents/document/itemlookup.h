@@ -12,6 +12,7 @@ class ButtonEdit;
 
 namespace document {
 
+class EditingEnd;
 class TMainForm;
 
 /// The item field of a new line (`kod`, with its name in `sname`): typed as an id, a
@@ -38,13 +39,14 @@ public:
     };
 
     /// Binds the look-up to the window's fields; Enter moves on to `quantity` once an
-    /// item is there.
+    /// item is there. Clearing the id clears the name beside it.
     ItemLookup(TMainForm &window, vtl::widgets::ButtonEdit *kod, QLineEdit *sname, QWidget *quantity, Rules rules);
 
     /// The typed look-up: the first item found fills the field and its name, then the
     /// module's `found` step runs; none empties both.
     void kodEditingDone();
-    /// Enter in the field: the pick list when it is empty, then on to the quantity.
+    /// Enter in the field: the pick list when it is empty, a typed text looked up; then
+    /// on to the quantity once the field holds an item.
     void kodKeyPress();
     /// The pick list; a chosen row puts its id and text into the fields.
     void kodButtonClick();
@@ -56,6 +58,7 @@ private:
     vtl::widgets::ButtonEdit *m_kod;
     QLineEdit *m_sname;
     QWidget *m_quantity;
+    EditingEnd *m_end;
 };
 
 } // namespace document

@@ -18,6 +18,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
@@ -54,6 +55,14 @@ std::optional<qint64> wholeNumber(const QString &text)
     if (!whole.match(text).hasMatch())
         return std::nullopt;
     return text.toLongLong();
+}
+
+// A whole date as the field shows one: "2026-12-1" may parse, but more is still to come.
+bool completeDate(const QString &text)
+{
+    const QString format = QString::fromLatin1(vtl::widgets::DateEdit::format);
+    const QDate date = QDate::fromString(text, format);
+    return date.isValid() && date.toString(format) == text;
 }
 
 } // namespace
@@ -116,11 +125,9 @@ TForm1::TForm1(const QString &lang, const QStringList &arguments, QWidget *paren
 
     connect(Edit1, &QLineEdit::textChanged, this, [this] { inputChanged(); });
     connect(SpinEdit1, &QSpinBox::valueChanged, this, [this] { inputChanged(); });
-    for (QLineEdit *date : {static_cast<QLineEdit *>(DateEdit1), static_cast<QLineEdit *>(DateEdit2)}) {
-        connect(date, &QLineEdit::textChanged, this, [this] {
-            if (m_selectSet)
-                inputChanged();
-        });
+    for (vtl::widgets::DateEdit *date : {DateEdit1, DateEdit2}) {
+        connect(date, &QLineEdit::textChanged, this, [this, date] { dateChanged(date); });
+        connect(date, &vtl::widgets::Edit::editingDone, this, [this] { dateLeft(); });
     }
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { inputChanged(); });
     // The direction changes once per click, whichever button takes it.
@@ -295,12 +302,19 @@ void TForm1::checkDates() const
     }
 }
 
+// Disabling the control that has the focus moves the focus on; it comes back when the run
+// ends, so typing goes on where it was.
 void TForm1::setRunning(bool running)
 {
+    m_running = running;
+    if (running)
+        m_focusBeforeRun = QApplication::focusWidget();
     for (QWidget *control : {static_cast<QWidget *>(ComboBox1), static_cast<QWidget *>(RadioButton1),
                              static_cast<QWidget *>(RadioButton2), static_cast<QWidget *>(DateEdit1),
                              static_cast<QWidget *>(DateEdit2), static_cast<QWidget *>(ToolBar1)})
         control->setEnabled(!running);
+    if (!running && m_focusBeforeRun && m_focusBeforeRun->isEnabled() && m_focusBeforeRun->isVisible())
+        m_focusBeforeRun->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::run()
@@ -421,6 +435,25 @@ void TForm1::inputChanged()
 {
     SQLQuery1.close();
     if (autoBox->isChecked())
+        run();
+}
+
+// A date is typed key by key: only a complete one runs the report, so a half-typed date
+// never reaches the run's date check while the user is still typing.
+void TForm1::dateChanged(const vtl::widgets::DateEdit *date)
+{
+    if (!m_selectSet)
+        return;
+    if (completeDate(date->text()))
+        inputChanged();
+    else
+        SQLQuery1.close();
+}
+
+// Leaving a date that did not run (a half-typed one) runs it now, when Automatic.
+void TForm1::dateLeft()
+{
+    if (m_selectSet && !m_running && autoBox->isChecked() && !SQLQuery1.isOpen())
         run();
 }
 

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -106,6 +107,11 @@ private:
     void showVariables();
     /// The rerun rule of an input change: close the result; run when Automatic is ticked.
     void inputChanged();
+    /// A date changed: the rerun rule once it holds a whole date; until then the result
+    /// only closes.
+    void dateChanged(const vtl::widgets::DateEdit *date);
+    /// The editing of a date ended (Enter, or the focus left it).
+    void dateLeft();
     void setRunning(bool running);
     bool requirePage();
     void handle(const std::function<void()> &handler);
@@ -114,6 +120,8 @@ private:
     QString m_selectsql;
     QString m_pagetitle;
     bool m_selectSet = false;
+    bool m_running = false;
+    QPointer<QWidget> m_focusBeforeRun;
     bool m_pageInView = false;
 };
 

@@ -3,11 +3,14 @@
 #include "common/dialogs/tsearchform.h"
 #include "documents/document/counterpartylookup.h"
 #include "documents/document/itemlookup.h"
+#include "documents/protocol/tmainform.h"
 #include "documents/receipt/tmainform.h"
+#include "documents/sales/tmainform.h"
 #include "tests/support/gui.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 namespace documents::test {
@@ -199,6 +202,126 @@ TEST_F(Lookups, ItemPickedWithEnterLandsInTheQuantity)
     EXPECT_EQ(window->ui.kod->text(), QStringLiteral("7"));
     EXPECT_EQ(window->ui.sname->text(), QStringLiteral("Steel bolt M7"));
     EXPECT_EQ(QApplication::focusWidget(), window->ui.kol);
+}
+
+struct EnterCase
+{
+    const char *name;
+    /// "receipt", "sales" or "protocol".
+    const char *program;
+    /// "klient" or "kod".
+    const char *field;
+    const char *typed;
+    const char *id;
+    const char *shownName;
+    /// The field Enter leaves the focus in.
+    const char *focus;
+};
+
+void PrintTo(const EnterCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class EnterInField : public LinesTest, public ::testing::WithParamInterface<EnterCase>
+{
+protected:
+    std::unique_ptr<document::TMainForm> openWindow(const QString &program)
+    {
+        if (program == QLatin1String("sales"))
+            return openShown<sales::TMainForm>(salesStart(0), clerk5);
+        if (program == QLatin1String("protocol"))
+            return openShown<protocol::TMainForm>(protocolStart(), clerk5);
+        return openShown<receipt::TMainForm>(receiptStart(), clerk5);
+    }
+};
+
+// Enter alone ends the editing of a typed text: what the module's look-up finds fills the
+// field and its name and the focus moves on; nothing found empties both and the focus stays.
+TEST_P(EnterInField, LooksUpThenMovesOn)
+{
+    const EnterCase &c = GetParam();
+    auto window = openWindow(QString::fromLatin1(c.program));
+    const bool item = QLatin1String(c.field) == QLatin1String("kod");
+    auto *field = window->findChild<QLineEdit *>(QString::fromLatin1(c.field));
+    ASSERT_TRUE(field);
+    QWidget *name = item ? static_cast<QWidget *>(window->findChild<QLineEdit *>(QStringLiteral("sname"))) : window->klname;
+    const auto nameText = [&] { return item ? static_cast<QLineEdit *>(name)->text() : window->klname->text(); };
+    // An item of sales is priced for the document's counterparty.
+    if (item)
+        window->klient->setText(QStringLiteral("7"));
+
+    typeInto(field, QString::fromUtf8(c.typed));
+    press(Qt::Key_Return);
+    EXPECT_EQ(field->text(), QString::fromUtf8(c.id));
+    EXPECT_EQ(nameText(), QString::fromUtf8(c.shownName));
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focus));
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join(u' ').toStdString();
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, EnterInField,
+    ::testing::Values(
+        EnterCase{"receipt_name_part", "receipt", "klient", "Logist", "12", "Route 7 Logistics", "kod"},
+        EnterCase{"receipt_registration_not_matched", "receipt", "klient", "444555666", "", "", "klient"},
+        EnterCase{"receipt_lettered_barcode", "receipt", "klient", "LOG-12", "12", "Route 7 Logistics", "kod"},
+        EnterCase{"receipt_id", "receipt", "klient", "7", "7", "Seven Supplies", "kod"},
+        EnterCase{"receipt_unknown", "receipt", "klient", "Nobody Ltd", "", "", "klient"},
+        EnterCase{"sales_name_part_not_matched", "sales", "klient", "Logist", "", "", "klient"},
+        EnterCase{"sales_registration", "sales", "klient", "444555666", "12", "Route 7 Logistics", "kod"},
+        EnterCase{"sales_lettered_barcode", "sales", "klient", "LOG-12", "12", "Route 7 Logistics", "kod"},
+        EnterCase{"sales_id", "sales", "klient", "7", "7", "Seven Supplies", "kod"},
+        EnterCase{"sales_unknown_id", "sales", "klient", "999", "", "", "klient"},
+        EnterCase{"protocol_name_part", "protocol", "klient", "Logist", "12", "Route 7 Logistics", "column1"},
+        EnterCase{"protocol_registration_not_matched", "protocol", "klient", "444555666", "", "", "klient"},
+        EnterCase{"protocol_lettered_barcode", "protocol", "klient", "LOG-12", "12", "Route 7 Logistics", "column1"},
+        EnterCase{"protocol_id", "protocol", "klient", "7", "7", "Seven Supplies", "column1"},
+        EnterCase{"protocol_unknown", "protocol", "klient", "Nobody Ltd", "", "", "klient"},
+        EnterCase{"receipt_item_name_part", "receipt", "kod", "bolt", "7", "Steel bolt M7", "kol"},
+        EnterCase{"receipt_item_lettered_barcode", "receipt", "kod", "NUT-7MM", "17", "Nut 7 mm", "kol"},
+        EnterCase{"receipt_item_id", "receipt", "kod", "21", "21", "Cable tie", "kol"},
+        EnterCase{"receipt_item_service_not_matched", "receipt", "kod", "4000020", "", "", "kod"},
+        EnterCase{"receipt_item_unknown", "receipt", "kod", "zzz", "", "", "kod"},
+        EnterCase{"sales_item_name_part", "sales", "kod", "bolt", "7", "Steel bolt M7", "kol"},
+        EnterCase{"sales_item_lettered_barcode", "sales", "kod", "NUT-7MM", "17", "Nut 7 mm", "kol"},
+        EnterCase{"sales_item_service", "sales", "kod", "4000020", "20", "Delivery service", "kol"},
+        EnterCase{"sales_item_unknown", "sales", "kod", "zzz", "", "", "kod"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// An item typed in sales before any counterparty asks for the counterparty once, however
+// the editing ends: Enter looks the item up, and the focus moving on does not look again.
+TEST_F(Lookups, SalesItemWithoutCounterpartyAsksOnce)
+{
+    auto sales = openShown<sales::TMainForm>(salesStart(0), clerk5);
+    dialogs.answer([](QDialog &) { press(Qt::Key_Escape); });
+    typeInto(sales->ui.kod, QStringLiteral("bolt"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("vtl::TSearchForm")});
+    EXPECT_EQ(sales->ui.kod->text(), QStringLiteral("7"));
+    EXPECT_EQ(QApplication::focusWidget(), sales->ui.kol);
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join(u'\n').toStdString();
+}
+
+// Clearing the id clears the name beside it, so Enter opens the whole pick list instead
+// of one filtered by the item that was there.
+TEST_F(Lookups, ClearedIdClearsItsName)
+{
+    typeAndLeave(window->ui.kod, QStringLiteral("21"));
+    ASSERT_EQ(window->ui.sname->text(), QStringLiteral("Cable tie"));
+    vtl::test::focus(window->ui.kod);
+    window->ui.kod->selectAll();
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(window->ui.sname->text(), QString());
+    dialogs.answer([](QDialog &dialog) {
+        auto &search = static_cast<vtl::TSearchForm &>(dialog);
+        EXPECT_EQ(search.name_ed->text(), QString());
+        EXPECT_GT(search.SQLQuery1.recordCount(), 1);
+        press(Qt::Key_Escape);
+    });
+    press(Qt::Key_Return);
+    EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("vtl::TSearchForm")});
 }
 
 // The look-ups run on the window's connection: a failing one shows the server's text and

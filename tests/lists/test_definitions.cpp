@@ -2,6 +2,7 @@
 #include "tests/lists/listdeskfixture.h"
 #include "tests/support/gui.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 
 namespace lists::test {
@@ -131,6 +132,30 @@ TEST_F(ShippedLists, EveryDefinitionWorksOnTheDemoData)
         EXPECT_EQ(rowsOf(select), rows);
         EXPECT_EQ(rowsHolding(select, editedName, newLine), 0);
         EXPECT_EQ(window->SQLQuery1.recordCount(), rows);
+    }
+}
+
+// Every caption of a shipped list is read whole in its column's title, in both languages:
+// the definition's width holds the caption as the grid's header draws it.
+TEST_F(ShippedLists, CaptionsFitTheirColumns)
+{
+    vtl::db::Query definitions(&db());
+    definitions.setSql("select id, name_en from vtl_listdesk where activated=1 and id<100 order by id");
+    definitions.open();
+    ASSERT_GE(definitions.recordCount(), 9);
+    for (definitions.first(); !definitions.eof(); definitions.next()) {
+        for (const QString lang : {QStringLiteral("en"), QStringLiteral("bg")}) {
+            SCOPED_TRACE((definitions.field("name_en").toString() + u' ' + lang).toStdString());
+            auto window = show(definitions.field("id").toLongLong(), lang);
+            ASSERT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+            const QHeaderView *header = window->DBGrid1->horizontalHeader();
+            for (int i = 0; i < window->SQLQuery1.fieldCount(); ++i) {
+                const vtl::widgets::DBGridColumn column = window->DBGrid1->column(i);
+                if (!column.visible)
+                    continue;
+                EXPECT_GE(header->sectionSize(i), header->sectionSizeHint(i)) << '"' << column.title.toStdString() << '"';
+            }
+        }
     }
 }
 

@@ -40,6 +40,24 @@ TEST_F(CatalogueTest, EveryTextOfEveryWindowHasAnEntryInEveryCatalogue)
     }
 }
 
+// The Bulgarian catalogue translates every text of the windows; English stays only where
+// the text is the same in both languages (the program's name, bank codes).
+TEST_F(CatalogueTest, BulgarianLeavesNoTextEnglish)
+{
+    const QStringList sameInBoth{"tmainform.caption", "taboutform.label1.caption", "tcompanyform.label6.caption",
+                                 "tcompanyform.label7.caption"};
+    writeConfig();
+    start();
+    const std::optional<vtl::Catalogue> catalogue = vtl::embeddedCatalogue("Vantorel", "bg");
+    ASSERT_TRUE(catalogue.has_value());
+    for (const QWidget *window : windows()) {
+        for (const auto &[identifier, text] : vtl::translatableTexts(window)) {
+            if (!sameInBoth.contains(identifier))
+                EXPECT_NE(catalogue->translate(identifier, text), text) << identifier.toStdString();
+        }
+    }
+}
+
 TEST_F(CatalogueTest, BulgarianAtStartAndBackToEnglish)
 {
     writeConfig({}, "bg");
@@ -47,7 +65,7 @@ TEST_F(CatalogueTest, BulgarianAtStartAndBackToEnglish)
     EXPECT_EQ(lang, "bg");
     EXPECT_EQ(LoginForm->windowTitle(), "Вход");
     EXPECT_EQ(MainForm->fakturaMenu->text(), "Фактура");
-    EXPECT_EQ(MainForm->prodagbibtn->text(), "Продажби");
+    EXPECT_EQ(MainForm->prodagbibtn->text(), "&Продажби");
     EXPECT_EQ(WizardForm->ShowW_cb->text(), "Показвай съветника при следващо стартиране") << "created after the catalogue";
     ASSERT_TRUE(vtl::loadtranslation("en"));
     EXPECT_EQ(LoginForm->windowTitle(), "Log in");

@@ -1,6 +1,7 @@
 #include "common/cipher.h"
 #include "common/inifile.h"
 #include "common/process.h"
+#include "common/translation.h"
 #include "main/forms.h"
 #include "main/startup.h"
 #include "main/tloginform.h"
@@ -9,6 +10,7 @@
 #include "tests/main/programfixture.h"
 #include "tests/support/gui.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -176,6 +178,51 @@ TEST_F(LaunchTest, BeforeTheLogInNoItemStartsItsModuleAndSaysSo)
         EXPECT_EQ(message.text, "Please log in first.");
     QTest::qWait(500);
     EXPECT_TRUE(QDir(folder.path()).entryList({"*.args"}, QDir::Files).isEmpty());
+}
+
+// The keyboard alone reaches every module: Alt and a button's letter drops its menu below
+// it with the first item chosen, the arrows move, Enter starts; the buttons show their
+// captions with the letter marked, in both languages, and the rights keep the plain caption.
+TEST_F(LaunchTest, MenusOpenAndStartFromTheKeyboard)
+{
+    startLoggedIn();
+    addModule("sales");
+    auto *salesButton = qobject_cast<QToolButton *>(MainForm->ToolBar1->widgetForAction(MainForm->prodagbibtn));
+    ASSERT_TRUE(salesButton);
+    EXPECT_EQ(salesButton->text(), "&Sales");
+    vtl::ProcessRecorder recorder;
+    QTest::keyClick(MainForm, Qt::Key_S, Qt::AltModifier);
+    ASSERT_EQ(QApplication::activePopupWidget(), MainForm->Prodagbipopup);
+    EXPECT_EQ(MainForm->Prodagbipopup->activeAction(), MainForm->fakturaMenu);
+    EXPECT_GE(MainForm->Prodagbipopup->pos().y(), salesButton->mapToGlobal(QPoint(0, salesButton->height())).y());
+    QTest::keyClick(MainForm->Prodagbipopup, Qt::Key_Down);
+    QTest::keyClick(MainForm->Prodagbipopup, Qt::Key_Down);
+    EXPECT_EQ(MainForm->Prodagbipopup->activeAction(), MainForm->SalRecMenu);
+    QTest::keyClick(MainForm->Prodagbipopup, Qt::Key_Return);
+    ASSERT_EQ(recorder.commandLines().size(), 1);
+    EXPECT_TRUE(recorder.commandLines().first().startsWith("sales  ")) << recorder.commandLines().first().toStdString();
+    EXPECT_TRUE(recorder.commandLines().first().endsWith(" -t 4")) << recorder.commandLines().first().toStdString();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    // A button without a menu starts its module with its letter.
+    addModule("expenses");
+    QTest::keyClick(MainForm, Qt::Key_E, Qt::AltModifier);
+    // A button pressed by its letter clicks a moment later, as it shows itself pressed.
+    ASSERT_TRUE(QTest::qWaitFor([&recorder] { return recorder.commandLines().size() == 2; }));
+    EXPECT_TRUE(recorder.commandLines().last().startsWith("expenses  "));
+
+    ASSERT_TRUE(vtl::loadtranslation("bg"));
+    EXPECT_EQ(salesButton->text(), "&Продажби");
+    // The offscreen platform leaves a closed menu the active window; a desktop gives the main window back.
+    QApplication::setActiveWindow(MainForm);
+    QTest::sendKeyEvent(QTest::Click, MainForm, Qt::Key(U'П'), QStringLiteral("п"), Qt::AltModifier);
+    ASSERT_EQ(QApplication::activePopupWidget(), MainForm->Prodagbipopup);
+    QTest::keyClick(MainForm->Prodagbipopup, Qt::Key_Escape);
+    EXPECT_EQ(db().selectValue("select caption from vtl_rights where userid= :ID and description='prodagbibtn'", {{"ID", clerk}})
+                  .toString(),
+              "Sales");
+    ASSERT_TRUE(vtl::loadtranslation("en"));
+    EXPECT_TRUE(messages.messages.isEmpty());
 }
 
 TEST_F(LaunchTest, ModuleStartedTwiceRunsTwice)

@@ -93,7 +93,7 @@ TEST_F(MenuTest, LanguageChangeRebuildsWithTheOtherNames)
     EXPECT_EQ(captions(MainForm->SpravkiPopup), (QStringList{"Празна група/101", "Справки за продажби/100"}));
     EXPECT_EQ(captions(built(MainForm->SpravkiPopup, "Справки за продажби")->menu()),
               (QStringList{"Оборот/7", "По партньори/8"}));
-    EXPECT_EQ(MainForm->prodagbibtn->text(), "Продажби");
+    EXPECT_EQ(MainForm->prodagbibtn->text(), "&Продажби");
 }
 
 class BrokenMenuTest : public ProgramTest

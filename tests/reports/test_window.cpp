@@ -8,6 +8,7 @@
 #include "reports/reportdesk/runtimetexts.h"
 #include "tests/support/gui.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -271,6 +272,39 @@ TEST_F(WindowTest, ChangedInputsRunAgainWhenAutomatic)
     window->RadioButton2->setChecked(true);
     EXPECT_TRUE(window->selectsql().endsWith(QLatin1String("order by 2 DESC"))) << window->selectsql().toStdString();
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join(u'\n').toStdString();
+}
+
+// With Automatic a date typed key by key runs the report once, when it is whole, and the
+// typing goes on in the field: no half date reaches the run and no box interrupts. A half
+// date left with Tab runs then, and the run says what is wrong with it.
+TEST_F(WindowTest, TypedDateRunsWhenWhole)
+{
+    define(plainDefinition(QStringLiteral("select 'userdate1', 1")));
+    auto window = open(QStringLiteral("9001"));
+    vtl::test::showWindow(*window);
+    window->autoBox->setChecked(true);
+    int runs = 0;
+    window->SQLQuery1.addAfterOpen([&runs](vtl::db::Query &) { ++runs; });
+
+    vtl::test::focus(window->DateEdit1);
+    window->DateEdit1->selectAll();
+    vtl::test::type(QStringLiteral("2026-03-05"));
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.errors().join(u'\n').toStdString();
+    EXPECT_EQ(window->DateEdit1->text(), QStringLiteral("2026-03-05"));
+    EXPECT_EQ(QApplication::focusWidget(), window->DateEdit1);
+    EXPECT_TRUE(pageText(*window).contains(QLatin1String("<td>2026-03-05</td>")));
+    vtl::test::press(Qt::Key_Return);
+    EXPECT_EQ(runs, 1) << "Enter on the date that ran";
+
+    window->DateEdit1->selectAll();
+    vtl::test::type(QStringLiteral("2026-04"));
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(window->SQLQuery1.isOpen());
+    EXPECT_TRUE(messages.messages.isEmpty());
+    vtl::test::press(Qt::Key_Tab);
+    ASSERT_EQ(messages.errors().size(), 1);
+    EXPECT_EQ(messages.errors().first(), runtimeText(RuntimeText::InvalidDate, QStringLiteral("en")).arg(QStringLiteral("From:")));
 }
 
 // Sort by a caption, and Optimize: no data cell is shaded, the header keeps its colour.

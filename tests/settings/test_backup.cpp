@@ -78,6 +78,11 @@ TEST_F(BackupTest, NonAdministratorGetsTheMessageAndNoDialog)
     backupdatabase(MainForm);
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_EQ(messages.messages[0].text, "Only Admin can do this.");
+    lang = "bg";
+    backupdatabase(MainForm);
+    lang = "en";
+    ASSERT_EQ(messages.messages.size(), 2);
+    EXPECT_EQ(messages.messages[1].text, "Само администраторът може да направи това.");
     EXPECT_TRUE(files.requests.isEmpty());
     QTest::qWait(200);
     EXPECT_FALSE(QFile::exists(path("dump.args")));

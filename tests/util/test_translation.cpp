@@ -1,17 +1,24 @@
 #include "common/translatable.h"
 #include "common/translation.h"
+#include "common/seams/filedialogs.h"
+#include "common/seams/messageboxes.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMap>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -233,7 +240,53 @@ TEST_F(Translation, AnswersQtsOwnLookUps)
     ASSERT_TRUE(vtl::loadtranslation("bg"));
     EXPECT_EQ(QCoreApplication::translate("TMainForm", "Invoice"), "Фактура");
     EXPECT_EQ(QCoreApplication::translate("TLoginForm", "Name", "tloginform.name_lbl.caption"), "Потребител");
-    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+    EXPECT_EQ(QCoreApplication::translate("TMainForm", "No such text"), "No such text");
+}
+
+// What the toolkit shows of its own follows the language: the buttons of a question, the
+// title of a file dialog, the names of a calendar's months; and English again after "en".
+TEST_F(Translation, QtsOwnTextsFollowTheLanguage)
+{
+    struct Shown
+    {
+        QStringList buttons;
+        QString fileDialogTitle;
+        QString month;
+    };
+    const auto show = [] {
+        Shown shown;
+        QTimer::singleShot(0, [&shown] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(box);
+            for (QMessageBox::StandardButton button : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Ignore})
+                shown.buttons.append(box->button(button)->text());
+            box->button(QMessageBox::No)->click();
+        });
+        EXPECT_EQ(vtl::confirm("Delete", "Are you sure?"), vtl::Answer::No);
+        QTimer::singleShot(0, [&shown] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            ASSERT_TRUE(qobject_cast<QFileDialog *>(dialog));
+            shown.fileDialogTitle = dialog->windowTitle();
+            static_cast<QDialog *>(dialog)->reject();
+        });
+        EXPECT_EQ(vtl::chooseFile({.mode = vtl::FileRequest::Mode::Save}), QString());
+        QCalendarWidget calendar;
+        calendar.setFirstDayOfWeek(Qt::Monday);
+        calendar.show();
+        shown.month = calendar.locale().standaloneMonthName(3);
+        EXPECT_EQ(calendar.firstDayOfWeek(), Qt::Monday) << "the calendar's own first day stays";
+        return shown;
+    };
+    ASSERT_TRUE(vtl::loadtranslation("bg"));
+    const Shown bulgarian = show();
+    EXPECT_EQ(bulgarian.buttons, QStringList({"&Да", "&Не", "Пренебрегване"}));
+    EXPECT_EQ(bulgarian.fileDialogTitle, "Запазване като");
+    EXPECT_EQ(bulgarian.month, "март");
+    ASSERT_TRUE(vtl::loadtranslation("en"));
+    const Shown english = show();
+    EXPECT_EQ(english.buttons, QStringList({"&Yes", "&No", "Ignore"}));
+    EXPECT_EQ(english.fileDialogTitle, "Save As");
+    EXPECT_EQ(english.month, "March");
 }
 
 struct ResourceCase { const char *programFile; const char *lang; const char *resource; };
