@@ -14,8 +14,10 @@ using vtl::widgets::hiddenColumn;
 
 namespace {
 
+// The entries of the period are read first, along the date key and in its order, before
+// their item and payment type are looked up: the rest of the journal is never read.
 const char *const journalSql =
-    "select vtl_expenses.dat, vtl_expenses.id, vtl_exp.name, vtl_type_pay.id as kod_tippay, "
+    "select straight_join vtl_expenses.dat, vtl_expenses.id, vtl_exp.name, vtl_type_pay.id as kod_tippay, "
     "vtl_type_pay.name as name_tippay, vtl_expenses.amount, vtl_expenses.remark, vtl_expenses.pkey "
     "from vtl_expenses,vtl_exp,vtl_type_pay where vtl_expenses.id=vtl_exp.id and "
     "vtl_expenses.type_pay=vtl_type_pay.id and vtl_expenses.dat>= :D1 and vtl_expenses.dat<= :D2 "
@@ -36,12 +38,14 @@ vtl::widgets::DBGridColumn tinted(vtl::widgets::DBGridColumn column)
 
 } // namespace
 
+QString journalStatement() { return QString::fromLatin1(journalSql); }
+
 TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget *parent)
     : RegisterWindow(lang, arguments, QStringLiteral("expenses.html"), parent), SQLQuery1(&MySQL51)
 {
     setupUi(this);
     SearchForm = std::make_unique<vtl::TSearchForm>(MySQL51, vtl::TSearchForm::Variant::Expenses, lang, this);
-    SQLQuery1.setSql(QString::fromLatin1(journalSql));
+    SQLQuery1.setSql(journalStatement());
     SQLQuery1.setInsertSql(QString::fromLatin1(journalInsert));
     SQLQuery1.setUpdateSql(QString::fromLatin1(journalUpdate));
     SQLQuery1.setDeleteSql(QString::fromLatin1(journalDelete));

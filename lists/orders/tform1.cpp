@@ -46,6 +46,13 @@ vtl::widgets::DBGridColumn request(const QString &field)
 
 } // namespace
 
+QStringList fillStatements()
+{
+    return {QStringLiteral("drop temporary table if exists tmp_zaqvka"), QString::fromLatin1(createTable),
+            QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"), QString::fromLatin1(fillSql),
+            QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ")};
+}
+
 TForm1::TForm1(const QString &lang, const QStringList &arguments, QWidget *parent)
     : RegisterWindow(lang, arguments, QStringLiteral("orders.html"), parent), SQLQuery1(&MySQL51), m_arguments(arguments)
 {
@@ -103,13 +110,10 @@ void TForm1::FormShow()
 void TForm1::SQLQuery1BeforeOpen()
 {
     if (!built) {
-        MySQL51.exec(QStringLiteral("drop temporary table if exists tmp_zaqvka"));
-        MySQL51.exec(QString::fromLatin1(createTable));
         const vtl::db::Params fill{{QStringLiteral("proizvod"), QString(QStringLiteral("-1") + proizvod->text())},
                                    {QStringLiteral("dni"), dni->value()}};
-        MySQL51.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"));
-        MySQL51.exec(QString::fromLatin1(fillSql), fill);
-        MySQL51.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+        for (const QString &statement : fillStatements())
+            MySQL51.exec(statement, fill);
         built = true;
     }
     SQLQuery1.setParam(QStringLiteral("zaqveni"), zaqveni->isChecked() ? 1 : 0);
