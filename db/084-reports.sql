@@ -4,8 +4,10 @@
 -- A typed text is looked for with instr(), so "%" and "_" in it are plain characters.
 -- Every report reads through keys: the period through the date keys, the open documents
 -- through is_open, the stock from vtl_item_stock; the groups are keys, not names. Stock by
--- item sorts every item: its session's sort buffer is raised first so that the sort stays
--- in memory (the server's default of 2 MB would merge through a file on disk).
+-- item sorts every item: it reads the items first, so that only they are sorted (the server
+-- would otherwise sort the joined rows through a temporary table on disk), and its session's
+-- sort buffer is raised first so that the sort stays in memory (the server's default of
+-- 2 MB would merge through a file).
 
 INSERT INTO vtl_reportdesk (id, name_en, name_bg, menu, submenu, active, query, capt1_en, capt1_bg,
                             capt_en, capt_bg, typ, `sum`) VALUES
@@ -45,7 +47,7 @@ order by 2',
  'N,C,C,N,N,N', '0,0,0,0,1,1'),
 
 (201, 'Stock by item', 'Наличност по стоки', 2, 1, 1,
- 'set session sort_buffer_size = greatest(@@session.sort_buffer_size, 33554432);select vtl_items.id, vtl_items.name, vtl_measures.name as measure_name, vtl_manuf.name as manuf_name, vtl_item_stock.quantity_rem as stock, vtl_items.min_quantity, round(vtl_item_stock.stock_value, 2) as stock_value
+ 'set session sort_buffer_size = greatest(@@session.sort_buffer_size, 33554432);select straight_join vtl_items.id, vtl_items.name, vtl_measures.name as measure_name, vtl_manuf.name as manuf_name, vtl_item_stock.quantity_rem as stock, vtl_items.min_quantity, round(vtl_item_stock.stock_value, 2) as stock_value
 from vtl_items
 join vtl_item_stock on vtl_item_stock.id = vtl_items.id and vtl_item_stock.batches > 0
 join vtl_measures on vtl_measures.id = vtl_items.measure

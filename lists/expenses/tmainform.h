@@ -8,9 +8,6 @@
 
 namespace expenses {
 
-/// The journal's statement: the entries of :D1 to :D2, newest first.
-QString journalStatement();
-
 /// The journal of incomes and expenses of a date range, newest first: entries are
 /// added dated today, edited in the grid (their item and payment type picked from
 /// lists) and deleted; every change is stored at once.

@@ -4,15 +4,9 @@
 #include "lists/registers/registerwindow.h"
 #include "ui_tform1.h"
 
-#include <QStringList>
-
 #include <memory>
 
 namespace orders {
-
-/// The statements that fill the worksheet, in the order the window sends them; the fill
-/// takes :proizvod ("-1" and the selection text) and :dni.
-QStringList fillStatements();
 
 /// The shipment-order worksheet: every stock item of the chosen manufacturers with its
 /// stock, its sales of the last days and the quantities to order, in a temporary table of

@@ -7,7 +7,7 @@
 #include "common/dialogs/tdokumentiform.h"
 #include "documents/document/itemlookup.h"
 #include "documents/document/rules.h"
-#include "lists/expenses/tmainform.h"
+#include "lists/expenses/journal.h"
 #include "reports/analyzes/defaultanalyses.h"
 #include "tests/support/testdatabase.h"
 
