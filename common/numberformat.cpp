@@ -104,14 +104,23 @@ QString formatNumber(QByteArrayView number, QStringView format)
     if (wholeDigits == 1 && digits[first] == '0' && pattern.minWhole == 0)
         wholeDigits = 0;
 
+    // The text is built as Latin-1 in one buffer and becomes a QString once; a prefix or
+    // suffix outside Latin-1 is appended as it stands.
+    const auto latin1 = [](QStringView text) {
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
+    };
+    const bool inBuffer = latin1(pattern.prefix) && latin1(pattern.suffix);
     Digits out;
+    QString result;
     if (negative && !zero)
         out.append('-');
-    QString result;
-    const auto flushTo = [&](QString &s) { s.append(QLatin1String(out.data(), out.size())); out.clear(); };
-    if (!pattern.prefix.isEmpty()) {
-        flushTo(result);
+    if (inBuffer) {
+        for (QChar c : pattern.prefix)
+            out.append(char(c.unicode()));
+    } else {
+        result = QString::fromLatin1(out.data(), out.size());
         result.append(pattern.prefix);
+        out.clear();
     }
     const qsizetype padded = std::max(wholeDigits, pattern.minWhole);
     for (qsizetype i = 0; i < padded; ++i) {
@@ -126,7 +135,12 @@ QString formatNumber(QByteArrayView number, QStringView format)
         for (qsizetype i = kept; i < pattern.minDecimals; ++i)
             out.append('0');
     }
-    flushTo(result);
+    if (inBuffer) {
+        for (QChar c : pattern.suffix)
+            out.append(char(c.unicode()));
+        return QString::fromLatin1(out.data(), out.size());
+    }
+    result.append(QLatin1String(out.data(), out.size()));
     result.append(pattern.suffix);
     return result;
 }
