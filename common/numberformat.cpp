@@ -1,6 +1,7 @@
 #include "common/numberformat.h"
 
-#include <QRegularExpression>
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace vtl {
@@ -9,11 +10,11 @@ namespace {
 
 struct Pattern
 {
-    QString prefix;
-    QString suffix;
-    int minWhole = 0;
-    int minDecimals = 0;
-    int maxDecimals = 0;
+    QStringView prefix;
+    QStringView suffix;
+    qsizetype minWhole = 0;
+    qsizetype minDecimals = 0;
+    qsizetype maxDecimals = 0;
     bool grouped = false;
 };
 
@@ -31,10 +32,10 @@ Pattern parse(QStringView format)
     qsizetype last = first;
     while (last < format.size() && isPlaceholder(format[last]))
         ++last;
-    pattern.prefix = format.left(first).toString();
-    pattern.suffix = format.mid(last).toString();
+    pattern.prefix = format.first(first);
+    pattern.suffix = format.sliced(last);
     bool decimals = false;
-    for (QChar c : format.mid(first, last - first)) {
+    for (QChar c : format.sliced(first, last - first)) {
         if (c == u'.' && !decimals) {
             decimals = true;
         } else if (c == u',' && !decimals) {
@@ -51,72 +52,103 @@ Pattern parse(QStringView format)
     return pattern;
 }
 
-// Adds one to a run of decimal digits, carrying to the left; may grow by one digit.
-QString incremented(QString digits)
+bool allDigits(QByteArrayView text)
 {
-    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
-        if (digits[i] != u'9') {
-            digits[i] = QChar(digits[i].unicode() + 1);
-            return digits;
-        }
-        digits[i] = u'0';
-    }
-    return u'1' + digits;
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-QString grouped(const QString &whole)
+using Digits = QVarLengthArray<char, 80>;
+
+// Adds one to the last digit, carrying to the left; may grow by one digit in front.
+void increment(Digits &digits)
 {
-    QString out;
-    for (qsizetype i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0)
-            out += u',';
-        out += whole[i];
-    }
-    return out;
+    qsizetype i = digits.size();
+    while (i > 0 && digits[i - 1] == '9')
+        digits[--i] = '0';
+    if (i == 0)
+        digits.insert(digits.begin(), '1');
+    else
+        ++digits[i - 1];
 }
 
 } // namespace
 
-QString formatNumber(QStringView number, QStringView format)
+QString formatNumber(QByteArrayView number, QStringView format)
 {
-    static const QRegularExpression plain(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
-    const QString text = number.trimmed().toString();
-    const QRegularExpressionMatch match = plain.match(text);
-    if (!match.hasMatch() || (match.captured(2).isEmpty() && match.captured(3).isEmpty()))
-        return number.toString();
+    const QByteArrayView text = number.trimmed();
+    const bool negative = text.startsWith('-');
+    const QByteArrayView magnitude = negative || text.startsWith('+') ? text.sliced(1) : text;
+    const qsizetype point = magnitude.indexOf('.');
+    const QByteArrayView whole = point < 0 ? magnitude : magnitude.first(point);
+    const QByteArrayView fraction = point < 0 ? QByteArrayView() : magnitude.sliced(point + 1);
+    if (!allDigits(whole) || !allDigits(fraction) || (whole.isEmpty() && fraction.isEmpty()))
+        return QString::fromLatin1(number);
 
     const Pattern pattern = parse(format);
-    QString whole = match.captured(2);
-    QString fraction = match.captured(3);
+    // The whole digits and the kept decimals in one run, so that rounding carries across.
+    qsizetype kept = std::min(fraction.size(), pattern.maxDecimals);
+    Digits digits;
+    digits.append(whole.data(), whole.size());
+    digits.append(fraction.data(), kept);
+    if (fraction.size() > pattern.maxDecimals && fraction[pattern.maxDecimals] >= '5')
+        increment(digits);
+    qsizetype wholeSize = digits.size() - kept;
+    while (kept > pattern.minDecimals && digits[wholeSize + kept - 1] == '0')
+        --kept;
 
-    const bool roundUp = fraction.size() > pattern.maxDecimals && fraction[pattern.maxDecimals] >= u'5';
-    fraction.truncate(pattern.maxDecimals);
-    if (roundUp) {
-        const QString carried = incremented(whole + fraction);
-        whole = carried.left(carried.size() - fraction.size());
-        fraction = carried.right(fraction.size());
+    qsizetype first = 0;
+    while (wholeSize - first > 1 && digits[first] == '0')
+        ++first;
+    const bool zero = std::all_of(digits.begin(), digits.begin() + wholeSize + kept, [](char c) { return c == '0'; });
+    qsizetype wholeDigits = wholeSize - first;
+    if (wholeDigits == 1 && digits[first] == '0' && pattern.minWhole == 0)
+        wholeDigits = 0;
+
+    // The text is built as Latin-1 in one buffer and becomes a QString once; a prefix or
+    // suffix outside Latin-1 is appended as it stands.
+    const auto latin1 = [](QStringView text) {
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
+    };
+    const bool inBuffer = latin1(pattern.prefix) && latin1(pattern.suffix);
+    Digits out;
+    QString result;
+    if (negative && !zero)
+        out.append('-');
+    if (inBuffer) {
+        for (QChar c : pattern.prefix)
+            out.append(char(c.unicode()));
+    } else {
+        result = QString::fromLatin1(out.data(), out.size());
+        result.append(pattern.prefix);
+        out.clear();
     }
-    while (fraction.size() > pattern.minDecimals && fraction.endsWith(u'0'))
-        fraction.chop(1);
-    while (fraction.size() < pattern.minDecimals)
-        fraction += u'0';
+    const qsizetype padded = std::max(wholeDigits, pattern.minWhole);
+    for (qsizetype i = 0; i < padded; ++i) {
+        if (pattern.grouped && i > 0 && (padded - i) % 3 == 0)
+            out.append(',');
+        const qsizetype from = i - (padded - wholeDigits);
+        out.append(from < 0 ? '0' : digits[first + from]);
+    }
+    if (kept < pattern.minDecimals || kept > 0) {
+        out.append('.');
+        out.append(digits.data() + wholeSize, kept);
+        for (qsizetype i = kept; i < pattern.minDecimals; ++i)
+            out.append('0');
+    }
+    if (inBuffer) {
+        for (QChar c : pattern.suffix)
+            out.append(char(c.unicode()));
+        return QString::fromLatin1(out.data(), out.size());
+    }
+    result.append(QLatin1String(out.data(), out.size()));
+    result.append(pattern.suffix);
+    return result;
+}
 
-    while (whole.size() > 1 && whole.startsWith(u'0'))
-        whole.remove(0, 1);
-    if (whole == u"0" && pattern.minWhole == 0)
-        whole.clear();
-    while (whole.size() < pattern.minWhole)
-        whole.prepend(u'0');
-    if (pattern.grouped)
-        whole = grouped(whole);
-
-    const QString digits = whole + fraction;
-    const bool zero = std::all_of(digits.begin(), digits.end(), [](QChar c) { return c == u'0' || c == u','; });
-    const bool negative = match.captured(1) == u"-" && !zero;
-    QString out = pattern.prefix + whole;
-    if (!fraction.isEmpty())
-        out += u'.' + fraction;
-    return (negative ? QStringLiteral("-") : QString()) + out + pattern.suffix;
+QString formatNumber(QStringView number, QStringView format)
+{
+    const bool ascii = std::all_of(number.begin(), number.end(), [](QChar c) { return c.unicode() < 0x80; });
+    return ascii ? formatNumber(QByteArrayView(number.toLatin1()), format) : number.toString();
 }
 
 } // namespace vtl

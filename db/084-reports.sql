@@ -2,6 +2,12 @@
 -- reportdesk lower-cases the SELECT and replaces the placeholders afterwards, so literals
 -- here are lower case; a multi pick reads '-1' while nothing is picked, which means "all".
 -- A typed text is looked for with instr(), so "%" and "_" in it are plain characters.
+-- Every report reads through keys: the period through the date keys, the open documents
+-- through is_open, the stock from vtl_item_stock; the groups are keys, not names. Stock by
+-- item sorts every item: it reads the items first, so that only they are sorted (the server
+-- would otherwise sort the joined rows through a temporary table on disk), and its session's
+-- sort buffer is raised first so that the sort stays in memory (the server's default of
+-- 2 MB would merge through a file).
 
 INSERT INTO vtl_reportdesk (id, name_en, name_bg, menu, submenu, active, query, capt1_en, capt1_bg,
                             capt_en, capt_bg, typ, `sum`) VALUES
@@ -33,7 +39,7 @@ join vtl_items on vtl_items.id = vtl_sales_det.id
 join vtl_measures on vtl_measures.id = vtl_items.measure
 where vtl_sales_mast.dat between ''userdate1'' and ''userdate2'' and vtl_sales_mast.typ <> 6
 and (''{cb_vtl_grp_it}'' = ''-1'' or vtl_items.grp in ({cb_vtl_grp_it}))
-group by vtl_items.id, vtl_items.name, vtl_measures.name
+group by vtl_items.id
 order by 2',
  'Sales by item from userdate1 to userdate2', 'Продажби по стоки от userdate1 до userdate2',
  'Id,Item,Measure,Quantity,Value without VAT,Value with VAT',
@@ -41,14 +47,13 @@ order by 2',
  'N,C,C,N,N,N', '0,0,0,0,1,1'),
 
 (201, 'Stock by item', 'Наличност по стоки', 2, 1, 1,
- 'select vtl_items.id, vtl_items.name, vtl_measures.name as measure_name, vtl_manuf.name as manuf_name, sum(vtl_del_det.quantity_rem) as stock, vtl_items.min_quantity, round(sum(vtl_del_det.quantity_rem * vtl_del_det.price_dis), 2) as stock_value
+ 'set session sort_buffer_size = greatest(@@session.sort_buffer_size, 33554432);select straight_join vtl_items.id, vtl_items.name, vtl_measures.name as measure_name, vtl_manuf.name as manuf_name, vtl_item_stock.quantity_rem as stock, vtl_items.min_quantity, round(vtl_item_stock.stock_value, 2) as stock_value
 from vtl_items
-join vtl_del_det on vtl_del_det.id = vtl_items.id
+join vtl_item_stock on vtl_item_stock.id = vtl_items.id and vtl_item_stock.batches > 0
 join vtl_measures on vtl_measures.id = vtl_items.measure
 join vtl_manuf on vtl_manuf.id = vtl_items.manuf
 where vtl_items.isservice = 0 and ({db_vtl_manuf} = -1 or vtl_items.manuf = {db_vtl_manuf})
 and instr(vtl_items.name, ''usertext1'') > 0
-group by vtl_items.id, vtl_items.name, vtl_measures.name, vtl_manuf.name, vtl_items.min_quantity
 order by 2',
  'Stock by item', 'Наличност по стоки',
  'Id,Item,Measure,Manufacturer,Stock,Min. quantity,Value at purchase prices',
@@ -72,8 +77,8 @@ order by 1, 2',
  'select 0 as row_no, vtl_cp.id, vtl_cp.name, vtl_cp.tel, count(*) as documents, sum(vtl_sales_mast.total) as total, sum(vtl_sales_mast.paid) as paid, sum(vtl_sales_mast.total - vtl_sales_mast.paid) as unpaid
 from vtl_sales_mast
 join vtl_cp on vtl_cp.id = vtl_sales_mast.id_cp
-where vtl_sales_mast.typ <> 6 and vtl_sales_mast.total - vtl_sales_mast.paid <> 0
-group by vtl_cp.id, vtl_cp.name, vtl_cp.tel
+where vtl_sales_mast.is_open = 1 and vtl_sales_mast.typ <> 6
+group by vtl_sales_mast.id_cp
 order by 8 desc',
  'Debtors', 'Длъжници',
  'No,Id,Counterparty,Phone,Documents,Total,Paid,Unpaid',
@@ -84,8 +89,8 @@ order by 8 desc',
  'select 0 as row_no, vtl_cp.id, vtl_cp.name, vtl_cp.tel, count(*) as documents, sum(vtl_del_mast.total) as total, sum(vtl_del_mast.paid) as paid, sum(vtl_del_mast.total - vtl_del_mast.paid) as unpaid
 from vtl_del_mast
 join vtl_cp on vtl_cp.id = vtl_del_mast.id_cp
-where vtl_del_mast.num > 0 and vtl_del_mast.total - vtl_del_mast.paid <> 0
-group by vtl_cp.id, vtl_cp.name, vtl_cp.tel
+where vtl_del_mast.is_open = 1 and vtl_del_mast.num > 0
+group by vtl_del_mast.id_cp
 order by 8 desc',
  'Payables to suppliers', 'Задължения към доставчици',
  'No,Id,Supplier,Phone,Documents,Total,Paid,Unpaid',
@@ -98,7 +103,7 @@ from vtl_expenses
 join vtl_exp on vtl_exp.id = vtl_expenses.id
 where vtl_expenses.dat between ''userdate1'' and ''userdate2''
 and (''{cb_vtl_exp}'' = ''-1'' or vtl_expenses.id in ({cb_vtl_exp}))
-group by vtl_exp.id, vtl_exp.name
+group by vtl_expenses.id
 order by 2',
  'Incomes / expenses from userdate1 to userdate2', 'Приходи / разходи от userdate1 до userdate2',
  'Id,Income / expense,Entries,Amount',
@@ -117,3 +122,38 @@ order by 1, vtl_expenses.pkey',
  'Date,Income / expense,Payment,Amount,Remark',
  'Дата,Приход / разход,Плащане,Сума,Забележка',
  'C,C,C,N,C', '0,0,0,1,0');
+
+
+-- The analyses of the dashboard. analyzes creates this table and adds the defaults that are
+-- missing at every start; the rows shipped here take their place. Top 5 debtors sums the
+-- open documents of each counterparty (a paid one adds 0) and gives 0 to a counterparty
+-- whose documents are all paid, so it reads the open documents and one key entry per
+-- counterparty instead of every invoice ever.
+CREATE TABLE IF NOT EXISTS `vtl_per_analyzes` (
+  `id` int(2) NOT NULL DEFAULT 0,
+  `name_bg` varchar(255) NOT NULL DEFAULT '',
+  `name_en` varchar(255) NOT NULL DEFAULT '',
+  `query` mediumtext NOT NULL,
+  `title_bg` varchar(255) NOT NULL DEFAULT '',
+  `title_en` varchar(255) NOT NULL DEFAULT '',
+  `mn` int(7) NOT NULL DEFAULT 0,
+  `mx` int(7) NOT NULL DEFAULT 0,
+  `step` int(7) NOT NULL DEFAULT 0,
+  `active` tinyint(1) NOT NULL DEFAULT 0,
+  `custom` int(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`id`) USING BTREE
+) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+
+INSERT INTO vtl_per_analyzes (id, name_bg, name_en, query, title_bg, title_en, mn, mx, step, active, custom) VALUES
+(3, 'Топ 5 длъжника', 'Top 5 debtors',
+ 'SELECT @rn:=@rn+1 AS id, description, value
+FROM (
+SELECT
+left(trim(vtl_cp.name),25) as description,
+ifnull((select sum(o.total-o.paid) from vtl_sales_mast o where o.is_open=1 and o.id_cp=vtl_cp.id),0) as value
+from vtl_cp WHERE
+exists (select 1 from vtl_sales_mast where vtl_sales_mast.id_cp=vtl_cp.id)
+ORDER BY 2 desc
+LIMIT 5
+) t1',
+ 'Топ 5 длъжника', 'Top 5 debtors', 0, 0, 0, 1, 0);

@@ -3,7 +3,6 @@
 #include "tests/support/testdatabase.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,13 +31,7 @@ double median(std::vector<double> runs)
 
 void generateLargeData(const vtl::test::TestDatabase &database, const QStringList &arguments)
 {
-    QProcess generator;
-    generator.setProcessEnvironment(vtl::test::clientEnvironment(database.settings()));
-    generator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    generator.start(QStringLiteral(VTL_SOURCE_DIR "/scripts/db-generate"), arguments);
-    if (!generator.waitForFinished(30 * 60 * 1000) || generator.exitStatus() != QProcess::NormalExit
-        || generator.exitCode() != 0)
-        throw std::runtime_error("scripts/db-generate failed");
+    database.generate(arguments);
 }
 
 } // namespace vtl::bench

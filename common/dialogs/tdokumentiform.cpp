@@ -20,9 +20,11 @@ using vtl::widgets::DBGridColumn;
 
 namespace {
 
-// %1 the header table, %2 its type table, %3 a further condition.
+// %1 the header table, %2 its type table, %3 a further condition. The headers come first,
+// read backwards along their key, so the list needs no sort of its own however many there
+// are; the names are then looked up by key.
 const char *const documentsSelect =
-    "select %1.num as nomer, %2.name as tfp, vtl_cp.name, %1.dat, %1.total as sumapl, "
+    "select straight_join %1.num as nomer, %2.name as tfp, vtl_cp.name, %1.dat, %1.total as sumapl, "
     "vtl_users.name as dilar from %1,vtl_cp,%2,vtl_users where %3vtl_cp.id=%1.id_cp and "
     "%1.typ=%2.id and %1.usr=vtl_users.id and (vtl_cp.name like :FILTER or "
     "vtl_users.name like :FILTER or %1.dat like :FILTER) order by num desc";
@@ -35,6 +37,8 @@ const char *const salesLinesSelect =
 
 // The counterparty column's cream background.
 const QColor cream{255, 251, 240};
+
+} // namespace
 
 QString documentsStatement(TDokumentiForm::Module module)
 {
@@ -53,8 +57,6 @@ QString documentsStatement(TDokumentiForm::Module module)
     }
     return {};
 }
-
-} // namespace
 
 TDokumentiForm::TDokumentiForm(vtl::db::Connection &MySQL51, const Setup &setup, QWidget *parent)
     : QDialog(parent), SQLQuery1(&MySQL51), SQLQuery2(&MySQL51), ui(std::make_unique<Ui::TDokumentiForm>()),

@@ -89,4 +89,7 @@ private:
     Setup m_setup;
 };
 
+/// The list's statement for a module (its :FILTER parameter bound by the dialog).
+QString documentsStatement(TDokumentiForm::Module module);
+
 } // namespace vtl

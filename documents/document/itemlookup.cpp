@@ -28,10 +28,13 @@ ItemLookup::Rules ItemLookup::Rules::receipt()
 ItemLookup::Rules ItemLookup::Rules::sales(bool wastage)
 {
     return {.goodsOnly = wastage,
+            // The items with a receipt line and their stock, from the figures the receipt lines
+            // keep, so that a keystroke reads each item once instead of its whole batch history.
             .pickSql = QStringLiteral("select vtl_items.id as kod, concat(vtl_items.name, ' / ', "
-                                      "if(vtl_items.isservice=1, 'na', sum(vtl_del_det.quantity_rem))) as name "
-                                      "from vtl_items, vtl_del_det where vtl_items.id=vtl_del_det.id and vtl_items.id>0 %1"
-                                      "group by 1 having kod like :KOD and name like :NAME order by name")
+                                      "if(vtl_items.isservice=1, 'na', vtl_item_stock.quantity_rem)) as name "
+                                      "from vtl_items join vtl_item_stock on vtl_item_stock.id=vtl_items.id "
+                                      "and vtl_item_stock.batches>0 where vtl_items.id>0 %1"
+                                      "having kod like :KOD and name like :NAME order by name")
                            .arg(wastage ? QStringLiteral("and vtl_items.isservice=0 ") : QString())};
 }
 

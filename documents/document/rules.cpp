@@ -42,4 +42,16 @@ void layOutRow(const QList<RowItem> &row)
     }
 }
 
+// vtl_numbers holds the numbers the headers of each series took: the server reads the
+// highest of the series off the end of its key, where the headers themselves would be read
+// all. The series' own subquery keeps that single read.
+QString numberProposalSql(const QString &headerTable, const QString &typeTable)
+{
+    return QStringLiteral("select t.nomer, vtl_company.vat as dds from "
+                          "(select (select max(vtl_numbers.num) from vtl_numbers where vtl_numbers.mast='%1' "
+                          "and vtl_numbers.series=tfp.series)+1 as nomer from %2 as tfp where tfp.id=:TIP) t, "
+                          "vtl_company where t.nomer is not null")
+        .arg(headerTable, typeTable);
+}
+
 } // namespace document

@@ -23,6 +23,11 @@ bool isPrinted(const QVariant &tim);
 /// A report id written as a digit followed by the document type: (4, 2) gives 42.
 qint64 prefixedReportId(int digit, qint64 type);
 
+/// The statement that proposes the next number of the series of type :TIP (one more than
+/// the highest number the series took, with the company's VAT rate as `dds`); no row for a
+/// series without documents.
+QString numberProposalSql(const QString &headerTable, const QString &typeTable);
+
 /// One control of a header-box row and the gap before it.
 struct RowItem
 {

@@ -211,11 +211,7 @@ void TMainForm::FormShow()
 void TMainForm::newdok()
 {
     beforeNumbering();
-    SQLQuery3.setSql(QStringLiteral("select max(%1.num)+1 as nomer, vtl_company.vat as dds "
-                                    "from vtl_company, %1, %2, %2 as tfp "
-                                    "where %2.series=tfp.series and %1.typ=%2.id and tfp.id=:TIP "
-                                    "group by tfp.series")
-                         .arg(headerTable(), m_definition.typeTable));
+    SQLQuery3.setSql(numberProposalSql(headerTable(), m_definition.typeTable));
     SQLQuery3.setParam(QStringLiteral("TIP"), tip);
     SQLQuery3.open();
     nomer->setText(SQLQuery3.isEmpty() ? m_definition.firstNumber : SQLQuery3.field(QStringLiteral("nomer")).toString());

@@ -1,5 +1,7 @@
 #include "lists/expenses/tmainform.h"
 
+#include "lists/expenses/journal.h"
+
 #include "common/seams/messageboxes.h"
 #include "common/widgets/gridcolumns.h"
 #include "lists/registers/deletequestion.h"
@@ -14,12 +16,6 @@ using vtl::widgets::hiddenColumn;
 
 namespace {
 
-const char *const journalSql =
-    "select vtl_expenses.dat, vtl_expenses.id, vtl_exp.name, vtl_type_pay.id as kod_tippay, "
-    "vtl_type_pay.name as name_tippay, vtl_expenses.amount, vtl_expenses.remark, vtl_expenses.pkey "
-    "from vtl_expenses,vtl_exp,vtl_type_pay where vtl_expenses.id=vtl_exp.id and "
-    "vtl_expenses.type_pay=vtl_type_pay.id and vtl_expenses.dat>= :D1 and vtl_expenses.dat<= :D2 "
-    "order by 1 desc , vtl_expenses.pkey desc";
 const char *const journalInsert = "insert into vtl_expenses set dat=curdate()";
 const char *const journalUpdate = "update vtl_expenses set amount=:amount, type_pay=:kod_tippay, dat= :DAT, "
                                   "remark= :remark, id=:id where pkey=:PKEY";
@@ -41,7 +37,7 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
 {
     setupUi(this);
     SearchForm = std::make_unique<vtl::TSearchForm>(MySQL51, vtl::TSearchForm::Variant::Expenses, lang, this);
-    SQLQuery1.setSql(QString::fromLatin1(journalSql));
+    SQLQuery1.setSql(journalStatement());
     SQLQuery1.setInsertSql(QString::fromLatin1(journalInsert));
     SQLQuery1.setUpdateSql(QString::fromLatin1(journalUpdate));
     SQLQuery1.setDeleteSql(QString::fromLatin1(journalDelete));

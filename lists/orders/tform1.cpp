@@ -1,5 +1,7 @@
 #include "lists/orders/tform1.h"
 
+#include "lists/orders/fill.h"
+
 #include "common/app/moduleconnection.h"
 #include "common/formats.h"
 #include "common/seams/desktop.h"
@@ -23,22 +25,6 @@ const char *const worksheetSql =
     "select * from tmp_zaqvka where ( :zaqveni =1 and (zaqvka>0 or zaqvkamz>0)) or :zaqveni =0";
 const char *const worksheetUpdate = "update tmp_zaqvka set zaqvka=:ZAQVKA, zaqvkamz=:ZAQVKAMZ where kod=:KOD";
 const char *const worksheetDelete = "delete from tmp_zaqvka where kod=:KOD";
-const char *const createTable =
-    "create temporary table if not exists tmp_zaqvka(kod bigint(10),name varchar(255),kol_ost DECIMAL(10,3),"
-    "kol DECIMAL(10,3),zaqvka DECIMAL(10,3),zapas DECIMAL(10,3),zaqvkamz DECIMAL(10,3),lastprice DECIMAL(10,2))";
-const char *const fillSql =
-    "insert into tmp_zaqvka select vtl_items.id as kod,vtl_items.name, ifnull(quantity_rem,0) as kol_ost, "
-    "ifnull(sum(vtl_sales_det.quantity),0) as kol, if(sum(vtl_sales_det.quantity)>ifnull(quantity_rem,0),"
-    "sum(vtl_sales_det.quantity)-ifnull(quantity_rem,0),0) as zaqvka, vtl_items.min_quantity as min_zapas, "
-    "if(vtl_items.min_quantity>ifnull(quantity_rem,0),vtl_items.min_quantity-ifnull(quantity_rem,0),0) as zaqvkamz, "
-    "ifnull((select price_dis from vtl_del_det where id=vtl_items.id order by pkey desc limit 1),0) from vtl_items "
-    "left join (select vtl_items.id,sum(vtl_del_det.quantity_rem) as quantity_rem from vtl_del_det,vtl_items where "
-    "vtl_items.id=vtl_del_det.id and find_in_set(vtl_items.manuf, :proizvod) and vtl_del_det.quantity_rem<>0 and "
-    "vtl_del_det.typ<4 group by id) d on (d.id=vtl_items.id) left join (vtl_sales_det,vtl_sales_mast) on "
-    "vtl_sales_det.id=vtl_items.id and vtl_sales_mast.typ<>6 and vtl_sales_det.typ=vtl_sales_mast.typ and "
-    "vtl_sales_det.num=vtl_sales_mast.num and vtl_sales_mast.dat>=curdate() - interval :dni day where "
-    "find_in_set(vtl_items.manuf, :proizvod) and vtl_items.isservice=0 group by vtl_items.id order by vtl_items.name";
-
 vtl::widgets::DBGridColumn request(const QString &field)
 {
     return column(QStringLiteral("Request"), field, 100, QStringLiteral("0.000"), true);
@@ -103,13 +89,10 @@ void TForm1::FormShow()
 void TForm1::SQLQuery1BeforeOpen()
 {
     if (!built) {
-        MySQL51.exec(QStringLiteral("drop temporary table if exists tmp_zaqvka"));
-        MySQL51.exec(QString::fromLatin1(createTable));
         const vtl::db::Params fill{{QStringLiteral("proizvod"), QString(QStringLiteral("-1") + proizvod->text())},
                                    {QStringLiteral("dni"), dni->value()}};
-        MySQL51.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"));
-        MySQL51.exec(QString::fromLatin1(fillSql), fill);
-        MySQL51.exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+        for (const QString &statement : fillStatements())
+            MySQL51.exec(statement, fill);
         built = true;
     }
     SQLQuery1.setParam(QStringLiteral("zaqveni"), zaqveni->isChecked() ? 1 : 0);

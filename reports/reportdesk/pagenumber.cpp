@@ -1,8 +1,7 @@
 #include "reports/reportdesk/pagenumber.h"
 
 #include "common/db/decimal.h"
-
-#include <QVarLengthArray>
+#include "common/numberformat.h"
 
 #include <algorithm>
 #include <charconv>
@@ -20,58 +19,9 @@ QString exponentForm(double value)
     return QString::number(value, 'E', 2);
 }
 
-bool allDigits(QByteArrayView text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The form "0.00" of a plain decimal text as vtl::formatNumber(text, u"0.00") writes it,
-// halves rounded away from zero on the digits; any other text comes back as it is. The
-// general pattern formatter is too slow for every summed cell of a long page.
-QString fixedForm(QByteArrayView number)
-{
-    constexpr qsizetype decimals = 2;
-    const QByteArrayView text = number.trimmed();
-    const bool negative = text.startsWith('-');
-    const QByteArrayView magnitude = negative || text.startsWith('+') ? text.sliced(1) : text;
-    const qsizetype point = magnitude.indexOf('.');
-    const QByteArrayView whole = point < 0 ? magnitude : magnitude.first(point);
-    const QByteArrayView fraction = point < 0 ? QByteArrayView() : magnitude.sliced(point + 1);
-    if (!allDigits(whole) || !allDigits(fraction) || (whole.isEmpty() && fraction.isEmpty()))
-        return QString::fromLatin1(number);
-
-    const qsizetype kept = std::min(fraction.size(), decimals);
-    QVarLengthArray<char, 80> digits;
-    digits.append(whole.data(), whole.size());
-    digits.append(fraction.data(), kept);
-    if (fraction.size() > decimals && fraction[decimals] >= '5') {
-        qsizetype i = digits.size();
-        while (i > 0 && digits[i - 1] == '9')
-            digits[--i] = '0';
-        if (i == 0)
-            digits.insert(digits.begin(), '1');
-        else
-            ++digits[i - 1];
-    }
-    const qsizetype wholeSize = digits.size() - kept;
-    qsizetype first = 0;
-    while (wholeSize - first > 1 && digits[first] == '0')
-        ++first;
-    const bool zero = std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0'; });
-
-    QVarLengthArray<char, 80> out;
-    if (negative && !zero)
-        out.append('-');
-    if (wholeSize == first)
-        out.append('0');
-    else
-        out.append(digits.data() + first, wholeSize - first);
-    out.append('.');
-    out.append(digits.data() + wholeSize, kept);
-    for (qsizetype i = kept; i < decimals; ++i)
-        out.append('0');
-    return QString::fromLatin1(out.data(), out.size());
-}
+// The page's fixed form of a plain decimal text: "0.00", halves rounded away from zero on
+// the digits; any other text comes back as it is.
+QString fixedForm(QByteArrayView number) { return vtl::formatNumber(number, u"0.00"); }
 
 } // namespace
 

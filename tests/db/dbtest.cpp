@@ -77,6 +77,14 @@ const char *const checks[] = {
              - ifnull((select sum(s.quantity) from vtl_sales_det s where s.key_del = b.pkey), 0))",
     R"(select concat('correction line ', pkey, ' holds stock ', quantity_rem)
        from vtl_del_det where quantity < 0 and quantity_rem <> 0)",
+    R"(select concat('item ', i.id, ' keeps ', ifnull(k.batches, 'no'), ' batches, ', ifnull(k.quantity_rem, 0),
+              ' in stock worth ', ifnull(k.stock_value, 0), ' against ', ifnull(b.batches, 0), ', ',
+              ifnull(b.stock, 0), ', ', ifnull(b.value, 0))
+       from vtl_items i left join vtl_item_stock k on k.id = i.id
+       left join (select id, count(*) as batches, sum(quantity_rem) as stock, sum(quantity_rem * price_dis) as value
+                    from vtl_del_det group by id) b on b.id = i.id
+       where not (k.batches <=> ifnull(b.batches, 0) and k.quantity_rem <=> ifnull(b.stock, 0)
+                  and k.stock_value <=> ifnull(b.value, 0)))",
     R"(select concat(h.mast, ' ', h.num, '/', h.typ, ' has no taken number')
        from (select 'vtl_sales_mast' as mast, num, typ, t.series from vtl_sales_mast m join vtl_type_sales t on t.id = m.typ
              union all select 'vtl_prof_mast', num, typ, t.series from vtl_prof_mast m join vtl_type_sales t on t.id = m.typ

@@ -160,6 +160,11 @@ void TestDatabase::install(bool demo) const
     run(script, demo ? QStringList{QStringLiteral("--demo")} : QStringList{}, clientEnvironment(adminSettings()));
 }
 
+void TestDatabase::generate(const QStringList &arguments) const
+{
+    run(sourceDir() + QStringLiteral("/scripts/db-generate"), arguments, clientEnvironment(settings()));
+}
+
 void TestDatabase::loadFile(const QString &path) const
 {
     const ConnectionSettings s = adminSettings();

@@ -55,6 +55,10 @@ public:
     std::unique_ptr<Connection> connect() const;
     /// One shared open connection to this database as the administrator.
     Connection &connection();
+    /// Fills the database with scripts/db-generate and the given arguments (counts of
+    /// items and lines); throws std::runtime_error with the generator's output.
+    void generate(const QStringList &arguments = {}) const;
+
     /// Runs an SQL file through the mariadb command-line client (DELIMITER
     /// works there); the password travels in the client's environment, never
     /// on its command line. Throws std::runtime_error with the client's output.

@@ -27,6 +27,9 @@ TEST_P(DisplayFormat, ShowsTheNumberAsTheFormatSays)
     EXPECT_EQ(vtl::formatNumber(QString::fromUtf8(c.number), QString::fromUtf8(c.format)),
               QString::fromUtf8(c.shown))
         << c.number << " with " << c.format;
+    // The server's bytes go through the same formatter.
+    EXPECT_EQ(vtl::formatNumber(QByteArrayView(c.number), QString::fromUtf8(c.format)), QString::fromUtf8(c.shown))
+        << c.number << " as bytes with " << c.format;
 }
 
 INSTANTIATE_TEST_SUITE_P(

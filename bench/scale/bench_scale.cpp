@@ -1,0 +1,233 @@
+// How the everyday actions fare as a company's history grows: every action on the small and
+// on the large data set of scripts/db-generate, which scripts/bench scale builds once and
+// keeps, each as the program sends it, best of three after a first run that warms the
+// server's cache; then large / small. Actions that change data run in a transaction that is
+// rolled back, so the kept sets stay as generated.
+//
+//   VTL_SCALE_SETS="small:<database> large:<database>" on the server of VTL_DB_*
+#include "bench/support/benchmark.h"
+#include "common/commandline.h"
+#include "common/dialogs/tdokumentiform.h"
+#include "common/options.h"
+#include "documents/document/itemlookup.h"
+#include "documents/document/rules.h"
+#include "documents/receipt/tmainform.h"
+#include "lists/expenses/journal.h"
+#include "lists/orders/fill.h"
+#include "reports/reportdesk/definition.h"
+#include "reports/reportdesk/placeholders.h"
+#include "tests/support/testdatabase.h"
+
+#include <QApplication>
+#include <QDate>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using vtl::bench::best;
+using vtl::bench::elapsedMs;
+using vtl::bench::print;
+using vtl::db::Connection;
+using vtl::db::Params;
+
+constexpr int rounds = 3;
+
+// Opens a statement and reads every row, as a window's query does.
+void openAll(Connection &db, const QString &sql, const Params &params = {})
+{
+    vtl::db::Query query(&db);
+    query.setSql(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        query.setParam(it.key(), it.value());
+    query.open();
+}
+
+// A shipped report run as reportdesk runs it with its start inputs (today, nothing picked).
+void runReport(Connection &db, int report)
+{
+    const QStringList statements = reportdesk::splitStatements(
+        db.selectValue(QStringLiteral("select query from vtl_reportdesk where id = :ID"), {{"ID", report}}).toString());
+    const QList<reportdesk::VariableRow> rows = reportdesk::variablesRows(statements.join(u';'), QStringLiteral("en"));
+    reportdesk::Inputs inputs;
+    inputs.date1 = QDate::currentDate().addMonths(-1);
+    inputs.date2 = QDate::currentDate();
+    const auto escape = [&](const QString &text) { return QString::fromUtf8(db.escape(text.toUtf8())); };
+    for (int i = 0; i + 1 < statements.size(); ++i)
+        db.exec(reportdesk::preparatoryStatement(statements.at(i), inputs, rows, escape));
+    openAll(db, reportdesk::reportSelect(statements.last(), inputs, rows, 0, true, escape));
+}
+
+// Sorts that merged through files and temporary tables that went to disk since the last call.
+qlonglong spills(Connection &db)
+{
+    vtl::db::Query status(&db);
+    status.setSql(QStringLiteral("show session status where variable_name in ('Sort_merge_passes', 'Created_tmp_disk_tables')"));
+    status.open();
+    qlonglong total = 0;
+    for (status.first(); !status.eof(); status.next())
+        total += status.field(1).toLongLong();
+    return total;
+}
+
+struct Action
+{
+    const char *name;
+    std::function<void(Connection &)> run;
+    /// A report, whose sorts and groups must stay in memory.
+    bool report = false;
+};
+
+// The receipt window on a set: opening a document and New Document as its handlers do them.
+class ReceiptWindow
+{
+public:
+    explicit ReceiptWindow(const vtl::db::ConnectionSettings &s)
+        : window(QStringLiteral("en"),
+                 vtl::splitCommandLine(vtl::startlineHead(QStringLiteral("receipt")) +
+                                       vtl::connectionargs(s.database, s.user, s.password, s.host, s.port) +
+                                       vtl::scriptOption(vtl::setscript({{QStringLiteral("user"), 0}})) + vtl::typeTail(0))
+                     .mid(1))
+    {
+        window.show();
+    }
+    receipt::TMainForm window;
+    /// Receipts 77 and 78 in turn: setting the number that is shown opens nothing.
+    QString nextDocument() { return QString::number(++shown % 2 + 77); }
+
+private:
+    int shown = 0;
+};
+
+std::vector<Action> actions(const std::function<ReceiptWindow &()> &receipt)
+{
+    const QDate today = QDate::currentDate();
+    const auto day = [](const QDate &date) { return date.toString(Qt::ISODate); };
+    const auto orders = [](const QString &makers) {
+        return [makers](Connection &db) {
+            for (const QString &statement : orders::fillStatements())
+                db.exec(statement, {{"proizvod", QString(QStringLiteral("-1") + makers)}, {"dni", 30}});
+        };
+    };
+    const QString pick = document::ItemLookup::Rules::sales(false).pickSql;
+    const auto filtered = [](const char *text) { return QString(u'%' + QString::fromUtf8(text) + u'%'); };
+    return {
+        {"stock_report", [](Connection &db) { runReport(db, 201); }, true},
+        {"orders_fill_one_maker", orders(QStringLiteral(",1"))},
+        {"orders_fill_five_makers", orders(QStringLiteral(",1,2,3,4,5"))},
+        {"item_pick_open", [=](Connection &db) { openAll(db, pick, {{"KOD", QStringLiteral("%%")}, {"NAME", QStringLiteral("%%")}}); }},
+        {"item_pick_keystroke",
+         [=](Connection &db) { openAll(db, pick, {{"KOD", QStringLiteral("%%")}, {"NAME", filtered("Item 4711")}}); }},
+        {"sales_documents_open",
+         [](Connection &db) {
+             openAll(db, vtl::documentsStatement(vtl::TDokumentiForm::Module::Sales), {{"FILTER", QStringLiteral("%%")}});
+         }},
+        {"sales_documents_keystroke",
+         [=](Connection &db) {
+             openAll(db, vtl::documentsStatement(vtl::TDokumentiForm::Module::Sales), {{"FILTER", filtered("Customer 17")}});
+         }},
+        {"receipt_documents_open",
+         [](Connection &db) {
+             openAll(db, vtl::documentsStatement(vtl::TDokumentiForm::Module::Receipt), {{"FILTER", QStringLiteral("%%")}});
+         }},
+        {"debtors_report", [](Connection &db) { runReport(db, 401); }, true},
+        {"debtors_chart",
+         [](Connection &db) {
+             db.exec(QStringLiteral("SET @rn:=0"));
+             openAll(db, db.selectValue(QStringLiteral("select query from vtl_per_analyzes where id = 3")).toString());
+         }},
+        {"expenses_month",
+         [=](Connection &db) {
+             openAll(db, expenses::journalStatement(), {{"D1", day(today.addMonths(-1))}, {"D2", day(today)}});
+         }},
+        {"sales_new_document",
+         [](Connection &db) {
+             openAll(db, document::numberProposalSql(QStringLiteral("vtl_sales_mast"), QStringLiteral("vtl_type_sales")),
+                     {{"TIP", 0}});
+         }},
+        {"receipt_new_document", [=](Connection &) { receipt().window.newdok(); }},
+        {"receipt_open_document", [=](Connection &) { receipt().window.nomer->setText(receipt().nextDocument()); }},
+        {"item_lookup_barcode",
+         [=](Connection &) {
+             receipt().window.ui.kod->setText(QStringLiteral("3800000004711"));
+             receipt().window.item->kodEditingDone();
+         }},
+        {"item_price",
+         [](Connection &db) {
+             db.exec(QStringLiteral("call vtl_get_price(4711, 17, @cena, @topr, @result)"));
+             openAll(db, QStringLiteral("select @cena as cena,ifnull(@topr,0) as topr,@result as nomer"));
+         }},
+        {"sales_line",
+         [](Connection &db) {
+             db.exec(QStringLiteral("start transaction"));
+             db.exec(QStringLiteral("call vtl_sales(4711, 1, 10, 0, 20, 0, 17, 0, @result)"));
+             openAll(db, QStringLiteral("select @result as nomer"));
+             db.exec(QStringLiteral("rollback"));
+         }},
+        {"payment",
+         [](Connection &db) {
+             db.exec(QStringLiteral("start transaction"));
+             db.exec(QStringLiteral("insert into vtl_sales_cash (dat, num, typ, type_pay) values (curdate(), 77, 0, 0)"));
+             db.exec(QStringLiteral("rollback"));
+         }},
+    };
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    try {
+        const QStringList sets = qEnvironmentVariable("VTL_SCALE_SETS").split(u' ', Qt::SkipEmptyParts);
+        if (sets.size() != 2)
+            throw std::runtime_error("VTL_SCALE_SETS names the small and the large set (scripts/bench scale)");
+        std::map<std::string, std::map<std::string, double>> ms;
+        std::map<std::string, qlonglong> largeSpills;
+        std::vector<std::string> order;
+        for (const QString &set : sets) {
+            const QString label = set.section(u':', 0, 0), database = set.section(u':', 1);
+            const vtl::db::ConnectionSettings settings = vtl::test::serverSettings(database);
+            Connection db(settings);
+            db.open();
+            vtl::test::programPreamble(db);
+            std::unique_ptr<ReceiptWindow> receipt;
+            const auto window = [&]() -> ReceiptWindow & {
+                if (!receipt)
+                    receipt = std::make_unique<ReceiptWindow>(settings);
+                return *receipt;
+            };
+            // Reading the status may count a temporary table of its own.
+            const qlonglong first = spills(db);
+            const qlonglong statusOwn = spills(db) - first;
+            for (const Action &action : actions(window)) {
+                action.run(db);
+                const qlonglong before = spills(db);
+                std::vector<double> runs;
+                for (int i = 0; i < rounds; ++i)
+                    runs.push_back(elapsedMs([&] { action.run(db); }));
+                if (label == QLatin1String("large") && action.report)
+                    largeSpills[action.name] = spills(db) - before - statusOwn;
+                if (ms[action.name].empty())
+                    order.push_back(action.name);
+                ms[action.name][label.toStdString()] = best(runs);
+                print(("scale_" + std::string(action.name) + "_" + label.toStdString()).c_str(), best(runs), "ms");
+            }
+        }
+        for (const std::string &name : order) {
+            auto &byset = ms[name];
+            print(("scale_" + name + "_large_vs_small").c_str(), byset["large"] / byset["small"], "x");
+        }
+        for (const auto &[name, count] : largeSpills)
+            print(("scale_" + name + "_large_spills").c_str(), double(count), "count");
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "bench_scale: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,16 @@
+-- Figures kept current by triggers so that a reader need not sum the whole history.
+--
+-- vtl_item_stock: per item the number of its receipt lines (batches), the sum of their
+-- remaining quantities (the stock) and the sum of remaining quantity times discounted
+-- purchase price (the stock value, unrounded). Kept by the triggers of
+-- 047-stock-figure-triggers.sql on vtl_del_det, which every change of a batch's remainder
+-- goes through (sales, corrections, receipts, grid edits); an item has its row from the
+-- moment it is made (batches 0 until its first receipt line).
+CREATE TABLE vtl_item_stock (
+  id INT NOT NULL,
+  batches INT NOT NULL DEFAULT 0,
+  quantity_rem DECIMAL(20,3) NOT NULL DEFAULT 0,
+  stock_value DECIMAL(34,7) NOT NULL DEFAULT 0,
+  PRIMARY KEY (id),
+  CONSTRAINT vtl_item_stock_item_fk FOREIGN KEY (id) REFERENCES vtl_items (id) ON DELETE CASCADE
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

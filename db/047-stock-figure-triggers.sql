@@ -1,0 +1,34 @@
+-- Keeps vtl_item_stock (027-kept-figures.sql) with the receipt lines. These triggers run
+-- after the receipt's own triggers and after every remainder change of a sale, as the last
+-- step of the change: the item's figure row is locked after its batches, so the lock order of
+-- the routines holds. A row that is missing is made by the first batch of its item.
+
+DELIMITER //
+
+CREATE OR REPLACE PROCEDURE vtl_item_stock_add(IN p_item INT, IN p_batches INT, IN p_quantity DECIMAL(20,3),
+                                               IN p_value DECIMAL(34,7))
+MODIFIES SQL DATA
+INSERT INTO vtl_item_stock (id, batches, quantity_rem, stock_value)
+VALUES (p_item, p_batches, p_quantity, p_value)
+ON DUPLICATE KEY UPDATE batches = batches + p_batches, quantity_rem = quantity_rem + p_quantity,
+                        stock_value = stock_value + p_value//
+
+CREATE OR REPLACE TRIGGER vtl_items_stock_after_insert AFTER INSERT ON vtl_items FOR EACH ROW
+INSERT IGNORE INTO vtl_item_stock (id) VALUES (NEW.id)//
+
+CREATE OR REPLACE TRIGGER vtl_del_det_stock_after_insert AFTER INSERT ON vtl_del_det FOR EACH ROW
+CALL vtl_item_stock_add(NEW.id, 1, NEW.quantity_rem, NEW.quantity_rem * NEW.price_dis)//
+
+CREATE OR REPLACE TRIGGER vtl_del_det_stock_after_update AFTER UPDATE ON vtl_del_det FOR EACH ROW
+IF NEW.id <> OLD.id THEN
+  CALL vtl_item_stock_add(OLD.id, -1, -OLD.quantity_rem, -(OLD.quantity_rem * OLD.price_dis));
+  CALL vtl_item_stock_add(NEW.id, 1, NEW.quantity_rem, NEW.quantity_rem * NEW.price_dis);
+ELSEIF NEW.quantity_rem <> OLD.quantity_rem OR NEW.price_dis <> OLD.price_dis THEN
+  CALL vtl_item_stock_add(NEW.id, 0, NEW.quantity_rem - OLD.quantity_rem,
+                          NEW.quantity_rem * NEW.price_dis - OLD.quantity_rem * OLD.price_dis);
+END IF//
+
+CREATE OR REPLACE TRIGGER vtl_del_det_stock_after_delete AFTER DELETE ON vtl_del_det FOR EACH ROW
+CALL vtl_item_stock_add(OLD.id, -1, -OLD.quantity_rem, -(OLD.quantity_rem * OLD.price_dis))//
+
+DELIMITER ;
