@@ -3,6 +3,7 @@
 #include "common/db/error.h"
 
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QLabel>
 
 namespace vtl::widgets {
@@ -15,26 +16,32 @@ QString text(const char *identifier, const char *english)
     return QCoreApplication::translate("widgets", english, identifier);
 }
 
+// A label's or title's text as a name: no mnemonic marker, no colon.
+QString asName(QString caption)
+{
+    caption.remove(QLatin1Char('&'));
+    caption = caption.trimmed();
+    while (caption.endsWith(QLatin1Char(':')))
+        caption.chop(1);
+    return caption.trimmed();
+}
+
 } // namespace
 
 QString fieldCaption(const QWidget *field)
 {
     if (!field)
         return {};
-    for (const QLabel *label : field->window()->findChildren<QLabel *>()) {
-        if (label->buddy() != field)
-            continue;
-        QString caption = label->text();
-        caption.remove(QLatin1Char('&'));
-        caption = caption.trimmed();
-        while (caption.endsWith(QLatin1Char(':')))
-            caption.chop(1);
-        return caption.trimmed();
-    }
+    for (const QLabel *label : field->window()->findChildren<QLabel *>())
+        if (label->buddy() == field)
+            return asName(label->text());
     if (!field->toolTip().isEmpty())
         return field->toolTip();
     if (!field->accessibleName().isEmpty())
         return field->accessibleName();
+    for (const QWidget *parent = field->parentWidget(); parent; parent = parent->parentWidget())
+        if (const auto *group = qobject_cast<const QGroupBox *>(parent); group && !group->title().isEmpty())
+            return asName(group->title());
     return text("widgets.thisfield.caption", "this field");
 }
 

@@ -10,8 +10,8 @@ class QWidget;
 namespace vtl::widgets {
 
 /// What the user sees a field as, in the window's language: the text of the label whose
-/// buddy it is (without its colon), else its tool tip, else its accessible name, else
-/// "this field".
+/// buddy it is (without its colon), else its tool tip, else its accessible name, else the
+/// title of the group box it sits in, else "this field".
 QString fieldCaption(const QWidget *field);
 
 /// Why a field of `type` cannot hold `text`, naming the field by `caption` ("\"abc\" is

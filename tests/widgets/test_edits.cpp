@@ -1,11 +1,13 @@
 #include "common/widgets/buttonedit.h"
 #include "common/widgets/dateedit.h"
 #include "common/widgets/edit.h"
+#include "common/widgets/fieldcaption.h"
 #include "tests/support/gui.h"
 #include "tests/support/guitest.h"
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QGroupBox>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -122,6 +124,21 @@ TEST_F(EditWindow, ReadOnlyDateOpensNoCalendar)
     EXPECT_FALSE(date->calendar()->isVisible());
     date->setReadOnly(false);
     EXPECT_TRUE(date->button()->isVisible());
+}
+
+TEST(FieldCaption, IsTheBuddyLabelElseTheToolTipElseTheGroupBoxTitle)
+{
+    QWidget window;
+    auto *group = new QGroupBox("Default VAT %", &window);
+    auto *field = new QLineEdit(group);
+    EXPECT_EQ(fieldCaption(field), "Default VAT %");
+    field->setToolTip("Start date");
+    EXPECT_EQ(fieldCaption(field), "Start date");
+    auto *label = new QLabel("&Quantity:", &window);
+    label->setBuddy(field);
+    EXPECT_EQ(fieldCaption(field), "Quantity");
+    QLineEdit alone;
+    EXPECT_EQ(fieldCaption(&alone), "this field");
 }
 
 TEST(ButtonEdit, ButtonClickIsReported)
