@@ -37,6 +37,19 @@ BEGIN
   END IF;
 END//
 
+-- A line that a correction names stays: the correction would name nothing, and its return
+-- would go against a line that is gone.
+CREATE OR REPLACE TRIGGER vtl_sales_det_before_delete BEFORE DELETE ON vtl_sales_det FOR EACH ROW
+BEGIN
+  DECLARE v_corrections INT;
+  DECLARE v_message VARCHAR(200);
+  SELECT COUNT(*) INTO v_corrections FROM vtl_sales_det FORCE INDEX (vtl_sales_det_corrected) WHERE num_c = OLD.pkey;
+  IF v_corrections > 0 THEN
+    SET v_message = CONCAT('The line of item ', OLD.id, ' cannot be deleted: a correction names it.');
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_message;
+  END IF;
+END//
+
 CREATE OR REPLACE TRIGGER vtl_sales_det_after_delete AFTER DELETE ON vtl_sales_det FOR EACH ROW
 UPDATE vtl_sales_mast
    SET total = total - vtl_line_value(OLD.quantity, OLD.price, OLD.disc_per, OLD.vat_per)

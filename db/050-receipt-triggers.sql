@@ -3,6 +3,9 @@
 -- whose definition in the database differs from its statement here. CREATE OR REPLACE swaps a
 -- trigger in one statement, so a line written meanwhile never misses its trigger. Triggers
 -- keep the mode they were created under: the one scripts/db-install pins for every routine.
+-- A line goes only when nothing depends on it: no sales line took from its batch and no
+-- correction names it; then its value leaves the header as the insert brought it in. A sales
+-- line carries the item of the batch it took from, so the item's index finds them.
 SET SESSION sql_mode = 'STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'//
 CREATE OR REPLACE TRIGGER `vtl_del_det_before_insert` BEFORE INSERT ON `vtl_del_det` FOR EACH ROW BEGIN
 set new.vat:=round(new.price_dis*new.vat_per/100,6);
@@ -25,4 +28,19 @@ end if;
 set v_change:=round(new.quantity*(new.price_pur-new.price_pur*new.disc_per/100)*(1+new.vat_per/100),2)-round(old.quantity*(old.price_pur-old.price_pur*old.disc_per/100)*(1+old.vat_per/100),2);
 if v_change<>0 then update vtl_del_mast set total=total+v_change where num=new.num and typ=new.typ; end if;
 if new.quantity<0 then set new.quantity_rem:=0; end if;
+END//
+CREATE OR REPLACE TRIGGER `vtl_del_det_before_delete` BEFORE DELETE ON `vtl_del_det` FOR EACH ROW BEGIN
+declare v_sold, v_corrected int;
+declare v_message varchar(200);
+select count(*) into v_sold from vtl_sales_det force index (vtl_sales_det_item) where id=old.id and key_del=old.pkey;
+select count(*) into v_corrected from vtl_del_det force index (vtl_del_det_corrected) where num_c=old.pkey;
+if v_sold>0 then
+set v_message:=concat('The line of item ', old.id, ' cannot be deleted: goods of its batch were sold.');
+signal sqlstate '45000' set message_text=v_message;
+end if;
+if v_corrected>0 then
+set v_message:=concat('The line of item ', old.id, ' cannot be deleted: a correction names it.');
+signal sqlstate '45000' set message_text=v_message;
+end if;
+update vtl_del_mast set items=items-1, total=total-round(old.quantity*(old.price_pur-old.price_pur*old.disc_per/100)*(1+old.vat_per/100),2) where num=old.num and typ=old.typ;
 END//

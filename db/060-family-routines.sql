@@ -30,9 +30,10 @@ CREATE OR REPLACE FUNCTION vtl_sales_next_num(p_series INT)
 RETURNS BIGINT READS SQL DATA
 RETURN vtl_next_num('vtl_sales_mast', p_series)//
 
--- The VAT rate keeps its decimals (vtl_check_vat_rate refuses more than the column holds).
-CREATE OR REPLACE PROCEDURE vtl_sales(IN p_item INT, IN p_quantity DECIMAL(10,3), IN p_price DECIMAL(10,3),
-                                      IN p_disc_per DECIMAL(10,3), IN p_vat_per DECIMAL(20,10), IN p_typ INT,
+-- Quantity, price and discount take the precision of their columns; the VAT rate keeps its
+-- decimals (vtl_check_vat_rate refuses more than the column holds).
+CREATE OR REPLACE PROCEDURE vtl_sales(IN p_item INT, IN p_quantity DECIMAL(12,3), IN p_price DECIMAL(16,4),
+                                      IN p_disc_per DECIMAL(15,3), IN p_vat_per DECIMAL(20,10), IN p_typ INT,
                                       IN p_cp INT, IN p_num BIGINT, OUT p_result BIGINT)
 MODIFIES SQL DATA
 BEGIN
@@ -116,7 +117,7 @@ END//
 -- The correction of one line: 0 removes it, otherwise it becomes minus the quantity asked,
 -- cut to what is still open on the corrected line.
 CREATE OR REPLACE PROCEDURE vtl_salesfix(IN p_cor_key BIGINT, IN p_line_key BIGINT, IN p_doc_num BIGINT,
-                                         IN p_quantity DECIMAL(10,3), IN p_typ INT, IN p_num BIGINT,
+                                         IN p_quantity DECIMAL(12,3), IN p_typ INT, IN p_num BIGINT,
                                          IN p_cp INT, OUT p_result BIGINT)
 MODIFIES SQL DATA
 BEGIN

@@ -38,10 +38,10 @@ RETURNS BIGINT READS SQL DATA
 RETURN vtl_next_num('vtl_protocol_mast', p_series)//
 
 -- One receipt line; the receipt triggers fill in the VAT amount, the stock and the header.
-CREATE OR REPLACE PROCEDURE vtl_del_line(IN p_num BIGINT, IN p_typ INT, IN p_item INT, IN p_quantity DECIMAL(10,3),
-                                         IN p_price_pur DECIMAL(10,3), IN p_disc_per DECIMAL(10,3),
-                                         IN p_price_dis DECIMAL(10,3), IN p_oc_per DECIMAL(10,3),
-                                         IN p_price_sal DECIMAL(10,3), IN p_exp_date DATE,
+CREATE OR REPLACE PROCEDURE vtl_del_line(IN p_num BIGINT, IN p_typ INT, IN p_item INT, IN p_quantity DECIMAL(12,3),
+                                         IN p_price_pur DECIMAL(16,4), IN p_disc_per DECIMAL(15,3),
+                                         IN p_price_dis DECIMAL(16,4), IN p_oc_per DECIMAL(15,3),
+                                         IN p_price_sal DECIMAL(16,4), IN p_exp_date DATE,
                                          IN p_serial VARCHAR(100), IN p_p_n VARCHAR(100), IN p_vat_per DECIMAL(20,10))
 MODIFIES SQL DATA
 BEGIN
@@ -55,9 +55,9 @@ BEGIN
 END//
 
 -- A new receipt, numbered next in its type's series, with its first line.
-CREATE OR REPLACE PROCEDURE vtl_del_new(IN p_item INT, IN p_quantity DECIMAL(10,3), IN p_price_pur DECIMAL(10,3),
-                                        IN p_disc_per DECIMAL(10,3), IN p_price_dis DECIMAL(10,3),
-                                        IN p_oc_per DECIMAL(10,3), IN p_price_sal DECIMAL(10,3),
+CREATE OR REPLACE PROCEDURE vtl_del_new(IN p_item INT, IN p_quantity DECIMAL(12,3), IN p_price_pur DECIMAL(16,4),
+                                        IN p_disc_per DECIMAL(15,3), IN p_price_dis DECIMAL(16,4),
+                                        IN p_oc_per DECIMAL(15,3), IN p_price_sal DECIMAL(16,4),
                                         IN p_exp_date DATE, IN p_serial VARCHAR(100), IN p_p_n VARCHAR(100),
                                         IN p_vat_per DECIMAL(20,10), IN p_typ INT, IN p_dat DATE, IN p_dat_i DATE,
                                         IN p_num_i BIGINT, IN p_cp INT, OUT p_result BIGINT)
@@ -97,9 +97,9 @@ BEGIN
 END//
 
 -- A further line of an existing receipt.
-CREATE OR REPLACE PROCEDURE vtl_del_old(IN p_item INT, IN p_quantity DECIMAL(10,3), IN p_price_pur DECIMAL(10,3),
-                                        IN p_disc_per DECIMAL(10,3), IN p_price_dis DECIMAL(10,3),
-                                        IN p_oc_per DECIMAL(10,3), IN p_price_sal DECIMAL(10,3),
+CREATE OR REPLACE PROCEDURE vtl_del_old(IN p_item INT, IN p_quantity DECIMAL(12,3), IN p_price_pur DECIMAL(16,4),
+                                        IN p_disc_per DECIMAL(15,3), IN p_price_dis DECIMAL(16,4),
+                                        IN p_oc_per DECIMAL(15,3), IN p_price_sal DECIMAL(16,4),
                                         IN p_exp_date DATE, IN p_serial VARCHAR(100), IN p_p_n VARCHAR(100),
                                         IN p_vat_per DECIMAL(20,10), IN p_typ INT, IN p_num BIGINT, OUT p_result BIGINT)
 MODIFIES SQL DATA
@@ -140,10 +140,10 @@ END//
 -- The correction of one receipt line (a batch): 0 removes it, otherwise it becomes minus the
 -- quantity asked, cut to what is still open on the line and to what the batch still holds;
 -- a batch with nothing left to give back is refused. The batch's stock follows the
--- correction; removing one also takes its value, at the prices it was stored with, off the
--- total.
+-- correction; the line triggers keep the correction's total and item count, at the prices
+-- each line was stored with.
 CREATE OR REPLACE PROCEDURE vtl_del_cor(IN p_cor_key BIGINT, IN p_line_key BIGINT, IN p_doc_num BIGINT,
-                                        IN p_quantity DECIMAL(10,3), IN p_typ INT, IN p_num BIGINT,
+                                        IN p_quantity DECIMAL(12,3), IN p_typ INT, IN p_num BIGINT,
                                         IN p_cp INT, OUT p_result BIGINT)
 MODIFIES SQL DATA
 BEGIN
@@ -154,7 +154,6 @@ BEGIN
       DECLARE v_num BIGINT DEFAULT p_num;
       DECLARE v_series, v_rows, v_item INT;
       DECLARE v_num_c, v_cor_key, v_line_num BIGINT;
-      DECLARE v_cor_value DECIMAL(15,2);
       DECLARE v_header BOOL DEFAULT FALSE;
       DECLARE v_quantity DECIMAL(12,3) DEFAULT -ABS(IFNULL(p_quantity, 0));
       DECLARE v_line_quantity, v_line_rem, v_cor_quantity, v_other, v_open DECIMAL(12,3);
@@ -189,8 +188,7 @@ BEGIN
         FROM vtl_del_det WHERE pkey = p_line_key FOR UPDATE;
       CALL vtl_check_corrected_line('Receipt line', 'receipt', p_line_key, v_line_num, p_doc_num);
       IF v_header THEN
-        SELECT pkey, quantity, vtl_line_value(quantity, price_pur, disc_per, vat_per)
-          INTO v_cor_key, v_cor_quantity, v_cor_value FROM vtl_del_det
+        SELECT pkey, quantity INTO v_cor_key, v_cor_quantity FROM vtl_del_det
          WHERE pkey = p_cor_key AND num_c = p_line_key AND num = p_num AND typ = p_typ FOR UPDATE;
       END IF;
       SET v_cor_key = IFNULL(v_cor_key, 0), v_cor_quantity = IFNULL(v_cor_quantity, 0);
@@ -198,7 +196,6 @@ BEGIN
       IF v_quantity = 0 THEN
         IF v_cor_key <> 0 THEN
           DELETE FROM vtl_del_det WHERE pkey = v_cor_key;
-          UPDATE vtl_del_mast SET total = total - v_cor_value WHERE num = p_num AND typ = p_typ;
           UPDATE vtl_del_det SET quantity_rem = quantity_rem - v_cor_quantity WHERE pkey = p_line_key;
         END IF;
       ELSE
@@ -239,7 +236,7 @@ CREATE OR REPLACE PROCEDURE vtl_protocol(IN p_caption1 VARCHAR(255), IN p_captio
                                          IN p_caption3 VARCHAR(255), IN p_caption4 VARCHAR(255),
                                          IN p_text1 VARCHAR(1000), IN p_text2 VARCHAR(1000),
                                          IN p_text3 VARCHAR(1000), IN p_text4 VARCHAR(1000),
-                                         IN p_price DECIMAL(10,3), IN p_typ INT, IN p_cp INT, IN p_num BIGINT,
+                                         IN p_price DECIMAL(16,4), IN p_typ INT, IN p_cp INT, IN p_num BIGINT,
                                          OUT p_result BIGINT)
 MODIFIES SQL DATA
 BEGIN

@@ -24,6 +24,8 @@ const RoutineText routineTexts[] = {
     {"routine.otherdocumentline.message", "Document line %1 is not a line of document %2."},
     {"routine.otherreceiptline.message", "Receipt line %1 is not a line of receipt %2."},
     {"routine.nothingleft.message", "Nothing of this line is left in stock to correct."},
+    {"routine.linesold.message", "The line of item %1 cannot be deleted: goods of its batch were sold."},
+    {"routine.linecorrected.message", "The line of item %1 cannot be deleted: a correction names it."},
 };
 
 // The text with each "%1", "%2" standing for one word of the server's text.

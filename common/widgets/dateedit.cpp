@@ -1,5 +1,8 @@
 #include "common/widgets/dateedit.h"
 
+#include "common/seams/messageboxes.h"
+#include "common/widgets/fieldcaption.h"
+
 #include <QAction>
 #include <QCalendarWidget>
 #include <QEvent>
@@ -49,6 +52,23 @@ QDate DateEdit::date() const
 void DateEdit::setDate(const QDate &date)
 {
     setText(date.isValid() ? date.toString(QString::fromLatin1(format)) : QString());
+}
+
+std::optional<QString> DateEdit::refusal() const
+{
+    if (text().trimmed().isEmpty())
+        return m_emptyAllowed ? std::nullopt : std::optional<QString>(missingDateMessage(fieldCaption(this)));
+    return refusedValue(vtl::db::FieldType::Date, text(), fieldCaption(this));
+}
+
+bool DateEdit::finishEditing()
+{
+    if (isReadOnly())
+        return true;
+    const std::optional<QString> refused = refusal();
+    if (refused)
+        vtl::showError(*refused, this);
+    return !refused;
 }
 
 void DateEdit::changeEvent(QEvent *event)

@@ -3,13 +3,17 @@
 
 #include <QDate>
 
+#include <optional>
+
 class QCalendarWidget;
 
 namespace vtl::widgets {
 
 /// A date field that may be empty: the text is typed as "YYYY-MM-DD" or picked from
 /// a calendar opened by the button; date() is null when the text is empty or no date.
-/// A read-only date field has no button.
+/// A read-only date field has no button. A typed text that is no date (or nothing, where
+/// a date is needed) is refused when its editing ends: an error box names the field
+/// (fieldCaption), the text stays for the user to put right and editingDone() does not fire.
 class DateEdit : public ButtonEdit
 {
     Q_OBJECT
@@ -26,11 +30,18 @@ public:
     void showCalendar();
     QCalendarWidget *calendar() const { return m_calendar; }
 
+    /// Whether the field may be left empty; it may unless told otherwise.
+    void setEmptyAllowed(bool allowed) { m_emptyAllowed = allowed; }
+    /// Why the text cannot be taken as the field's date, naming the field; nothing when it can.
+    std::optional<QString> refusal() const;
+
 protected:
     void changeEvent(QEvent *event) override;
+    bool finishEditing() override;
 
 private:
     QCalendarWidget *m_calendar;
+    bool m_emptyAllowed = true;
 };
 
 } // namespace vtl::widgets

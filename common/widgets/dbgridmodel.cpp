@@ -2,6 +2,7 @@
 
 #include "common/db/query.h"
 #include "common/widgets/displayformat.h"
+#include "common/widgets/fieldcaption.h"
 
 #include <algorithm>
 #include <utility>
@@ -191,6 +192,11 @@ bool DBGridModel::setField(int row, int column, const QString &text)
     const int field = fieldOf(column);
     if (vtl::db::valueText(m_query->value(row, field)) == text)
         return true;
+    // The message names the column as the user sees it, not the field behind it.
+    if (const std::optional<QString> refused = refusedValue(m_query->fieldInfo(field).type, text, m_columns[column].title)) {
+        m_error = *refused;
+        return false;
+    }
     try {
         if (m_query->state() == Query::State::Browse)
             m_query->edit();

@@ -3,6 +3,7 @@
 #include "common/db/query.h"
 #include "common/seams/failure.h"
 #include "common/seams/messageboxes.h"
+#include "common/widgets/fieldcaption.h"
 
 namespace vtl::widgets {
 
@@ -45,20 +46,25 @@ QString FieldLink::text() const
     return vtl::db::valueText(m_query->value(m_query->recNo(), field));
 }
 
-bool FieldLink::write(const QString &text, QWidget *messageParent)
+bool FieldLink::write(const QString &text, QWidget *control)
 {
     const int field = column();
     if (field < 0)
         return false;
     if (m_query->recNo() >= 0 && text == this->text())
         return true;
+    if (const std::optional<QString> refused =
+            refusedValue(m_query->fieldInfo(field).type, text, fieldCaption(control))) {
+        vtl::showError(*refused, control);
+        return false;
+    }
     try {
         if (m_query->state() == Query::State::Browse)
             m_query->edit();
         m_query->setValue(field, text);
         return true;
     } catch (const std::exception &error) {
-        vtl::showFailure(error, messageParent);
+        vtl::showFailure(error, control);
         return false;
     }
 }

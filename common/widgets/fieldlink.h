@@ -25,9 +25,10 @@ public:
     QString text() const;
     /// Puts the current row in edit state (an empty query gets a new row) and sets the
     /// field from `text`; the same text as stored writes nothing. A text the field
-    /// cannot hold (no number for a number column ...) is refused with an error box.
-    /// False when it was not written; the control then shows text() again.
-    bool write(const QString &text, QWidget *messageParent);
+    /// cannot hold (no number for a number column ...) is refused with an error box that
+    /// names the field as `control` shows it (fieldCaption). False when it was not
+    /// written; the control then shows text() again.
+    bool write(const QString &text, QWidget *control);
 
 signals:
     /// The value shown may have changed: the query opened, moved or its row changed.

@@ -1,14 +1,28 @@
 #include "documents/document/tcorrectionform.h"
 
+#include "common/formats.h"
+#include "common/seams/messageboxes.h"
 #include "common/widgets/buttonedit.h"
 #include "common/widgets/dateedit.h"
 #include "common/widgets/dbgrid.h"
 #include "documents/document/enterkey.h"
 #include "documents/document/rules.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 
+#include <cmath>
+
 namespace document {
+
+namespace {
+
+QString quantityText(double quantity)
+{
+    return vtl::formatfloat(quantity, QStringLiteral("0.000"));
+}
+
+} // namespace
 
 TCorrectionForm::TCorrectionForm(const Definition &definition, bool closesEmptyHeader, const QString &lang,
                                  const QStringList &arguments, QWidget *parent)
@@ -118,13 +132,24 @@ void TCorrectionForm::DBGrid1EditingDone()
     }
     SQLQuery1.edit();
     SQLQuery1.post();
+    const double asked = std::abs(SQLQuery1.field(QStringLiteral("korekciq")).toDouble());
     SQLQuery1.applyUpdates();
     SQLQuery1.refresh(QStringLiteral("pkeydok"));
+    // The routine cuts a correction to what is still open on the line (and, for a receipt,
+    // in its batch): the clerk learns what was stored instead of what was typed.
+    const double stored = std::abs(SQLQuery1.field(QStringLiteral("korekciq")).toDouble());
     nomer->setText(resultNumber());
     if (nomer->text().isEmpty()) {
         newdok();
         reopenLines();
     }
+    if (quantityText(asked) != quantityText(stored))
+        vtl::showMessage(QCoreApplication::translate("document",
+                                                     "The correction was cut to what is left on the line: %1 asked, "
+                                                     "%2 stored.",
+                                                     "tmainform.cutcorrection.message")
+                             .arg(quantityText(asked), quantityText(stored)),
+                         this);
 }
 
 } // namespace document

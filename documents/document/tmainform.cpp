@@ -260,7 +260,13 @@ void TMainForm::delClick()
     if (answer != vtl::Answer::Yes || !SQLQuery1.isOpen() || SQLQuery1.isEmpty())
         return;
     SQLQuery1.remove();
-    SQLQuery1.applyUpdates();
+    try {
+        SQLQuery1.applyUpdates();
+    } catch (...) {
+        // A line other rows depend on stays: the grid shows it again beside the refusal.
+        SQLQuery1.cancelUpdates();
+        throw;
+    }
     reopenLines();
 }
 

@@ -6,6 +6,8 @@
 
 #include <QDate>
 
+#include <stdexcept>
+
 namespace receipt {
 
 namespace {
@@ -128,6 +130,10 @@ void TMainForm::recfin()
     // The overcharge always follows the sales price, whatever was typed into it.
     ui.tn_pr->setValue(overchargePercent(ui.cena_d->value(), ui.cena_r->value()));
     if (!ui.kod->text().isEmpty() && ui.kol->value() > 0) {
+        // A date the server cannot take is named by its field before anything is stored.
+        for (const vtl::widgets::DateEdit *date : {dat, ui.dat_f, ui.srok_god})
+            if (const std::optional<QString> refused = date->refusal())
+                throw std::runtime_error(refused->toStdString());
         vtl::db::Params line{{QStringLiteral("KOD"), vtl::number(ui.kod->text())},
                              {QStringLiteral("KOL"), ui.kol->value()},
                              {QStringLiteral("CENA_D"), ui.cena_d->value()},

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <stdexcept>
 
 namespace expenses {
 
@@ -47,6 +48,10 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
             SQLQuery1.setRequired(c, false);
     });
     SQLQuery1.addBeforeOpen([this](vtl::db::Query &) {
+        // A missing or impossible date would compare as the widest range.
+        for (const vtl::widgets::DateEdit *date : {d1, d2})
+            if (const std::optional<QString> refused = date->refusal())
+                throw std::runtime_error(refused->toStdString());
         SQLQuery1.setParam(QStringLiteral("D1"), d1->date().toString(QStringLiteral("yyyy-MM-dd")));
         SQLQuery1.setParam(QStringLiteral("D2"), d2->date().toString(QStringLiteral("yyyy-MM-dd")));
     });
@@ -69,8 +74,10 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
     connect(DBGrid1, &vtl::widgets::DBGrid::editingDone, this, [this] { handle([this] { DBGrid1EditingDone(); }); });
     connect(DBGrid1, &vtl::widgets::DBGrid::cellDoubleClicked, this,
             [this](int column) { handle([this, column] { DBGrid1DblClick(column); }); });
-    for (vtl::widgets::DateEdit *date : {d1, d2})
+    for (vtl::widgets::DateEdit *date : {d1, d2}) {
+        date->setEmptyAllowed(false);
         connect(date, &QLineEdit::textChanged, this, [this] { handle([this] { dateChange(); }); });
+    }
     start();
 }
 
@@ -96,9 +103,11 @@ void TMainForm::openJournal()
     SQLQuery1.open();
 }
 
+// A range with a date that is missing or no date keeps the journal as it is: the field
+// says what is wrong when it is left.
 void TMainForm::dateChange()
 {
-    if (isVisible() && MySQL51.isOpen())
+    if (isVisible() && MySQL51.isOpen() && !d1->refusal() && !d2->refusal())
         openJournal();
 }
 

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <stdexcept>
 #include <QKeyEvent>
 #include <QRegularExpression>
 
@@ -73,6 +74,10 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
     setupUi(this);
     SearchForm = std::make_unique<vtl::TSearchForm>(MySQL51, vtl::TSearchForm::Variant::Payments, lang, this);
     SQLQuery1.addBeforeOpen([this](vtl::db::Query &) {
+        // A missing or impossible date would compare as the widest range.
+        for (const vtl::widgets::DateEdit *date : {d1, d2})
+            if (const std::optional<QString> refused = date->refusal())
+                throw std::runtime_error(refused->toStdString());
         SQLQuery1.setParam(QStringLiteral("d1"), d1->date().toString(QStringLiteral("yyyy-MM-dd")));
         SQLQuery1.setParam(QStringLiteral("d2"), d2->date().toString(QStringLiteral("yyyy-MM-dd")));
         SQLQuery1.setParam(QStringLiteral("klient"), *counterparty());
@@ -120,8 +125,10 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
             [this](int column) { handle([this, column] { DBGrid2DblClick(column); }); });
     connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { keepPaymentColumn(); });
     connect(klient, &QLineEdit::textChanged, this, [this] { handle([this] { filterChange(); }); });
-    for (vtl::widgets::DateEdit *date : {d1, d2})
+    for (vtl::widgets::DateEdit *date : {d1, d2}) {
+        date->setEmptyAllowed(false);
         connect(date, &QLineEdit::textChanged, this, [this] { handle([this] { filterChange(); }); });
+    }
     klient->installEventFilter(this);
     DBGrid1->viewport()->installEventFilter(this);
     start();
@@ -156,9 +163,11 @@ bool TMainForm::hasDocument() const
     return SQLQuery1.isOpen() && !SQLQuery1.isEmpty() && SQLQuery1.recNo() >= 0;
 }
 
+// A range with a date that is missing or no date keeps the documents as they are: the
+// field says what is wrong when it is left.
 void TMainForm::filterChange()
 {
-    if (!isVisible() || !MySQL51.isOpen() || !counterparty())
+    if (!isVisible() || !MySQL51.isOpen() || !counterparty() || d1->refusal() || d2->refusal())
         return;
     SQLQuery1.close();
     SQLQuery1.open();

@@ -182,13 +182,6 @@ INSTANTIATE_TEST_SUITE_P(Quantities, PartlySoldBatchTest,
                                            QuantityCase{12, "12.000 9.000", 4.8},
                                            QuantityCase{-4, "-4.000 0.000", -33.6}));
 
-TEST_F(ReceiptTest, DeletingALineChangesNeitherItemsNorTotal)
-{
-    const qlonglong number = newReceipt(10, 2.5);
-    db().exec(QStringLiteral("delete from vtl_del_det where pkey = :K"), {{"K", lastLine()}});
-    EXPECT_EQ(header(QStringLiteral("items, total"), number), QStringLiteral("1 30.00"));
-}
-
 TEST_F(ReceiptTest, TheGridUpdateOfALineWritesEveryColumnAndTheTriggersKeepThemConsistent)
 {
     const qlonglong number = newReceipt(10, 2.5);
@@ -209,13 +202,13 @@ TEST_F(ReceiptTest, TheTriggerScriptRunsThroughTheScriptRunnerAgainAndAgain)
     vtl::db::Script script(&db());
     script.setTerminator(QStringLiteral("//"));
     script.setScript(receiptTriggerScript());
-    ASSERT_EQ(script.statements().size(), 3);
+    ASSERT_EQ(script.statements().size(), 4);
     script.execute();
     script.execute();
     // The stock figure triggers of the receipt lines are the installer's, not the script's.
     EXPECT_EQ(whole(QStringLiteral("select count(*) from information_schema.triggers where trigger_schema = database()"
                                    " and event_object_table = 'vtl_del_det' and trigger_name not like 'vtl\\_del\\_det\\_stock\\_%'")),
-              2);
+              3);
     const qlonglong number = newReceipt(5, 2);
     EXPECT_EQ(header(QStringLiteral("items, total"), number), QStringLiteral("1 12.00"));
 }
@@ -395,7 +388,7 @@ TEST_F(ReceiptCorrectionTest, RemovingACorrectionAfterAPriceEditLeavesATotalOfZe
 
     EXPECT_EQ(correct(key, 0, correction), correction);
 
-    EXPECT_EQ(correctionHeader(QStringLiteral("items, total"), correction), QStringLiteral("1 0.00"));
+    EXPECT_EQ(correctionHeader(QStringLiteral("items, total"), correction), QStringLiteral("0 0.00"));
     EXPECT_EQ(line(QStringLiteral("quantity_rem"), batch), QStringLiteral("10.000"));
 }
 

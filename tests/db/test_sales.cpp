@@ -293,7 +293,8 @@ TEST_F(ProformaTest, AProformaTakesNoStockSoItsInvoiceGetsAllOfIt)
     const qlonglong line = whole(QStringLiteral("select pkey from vtl_prof_det where num = :N and typ = 2"), {{"N", proforma}});
     db().exec(QStringLiteral("call vtl_prof_cor(0, :L, :D, -2, 3, :N, :CP, @result)"),
               {{"L", line}, {"D", proforma}, {"N", whole(nextProforma)}, {"CP", customer}});
-    db().exec(QStringLiteral("delete from vtl_prof_det where pkey = :L"), {{"L", line}});
+    // The correction goes first: a line that a correction names stays.
+    db().exec(QStringLiteral("delete from vtl_prof_det where pkey = :L or num_c = :L order by pkey desc"), {{"L", line}});
     EXPECT_EQ(number(QStringLiteral("select quantity_rem from vtl_del_det where pkey = :B"), {{"B", batch}}), 4);
 }
 

@@ -101,11 +101,11 @@ TEST(ModuleScripts, ReceiptTriggerScriptRunsUnchangedWithSlashes)
     Script script(connection.get());
     script.setTerminator("//");
     script.setScript(QString::fromUtf8(file.readAll()));
-    ASSERT_EQ(script.statements().size(), 3);
+    ASSERT_EQ(script.statements().size(), 4);
     script.execute();
     script.execute();
     EXPECT_EQ(connection->selectValue("select count(*) from information_schema.triggers where trigger_schema ="
-                                      " database() and trigger_name like 'vtl\\_del\\_det\\_before\\_%'").toInt(), 2);
+                                      " database() and trigger_name like 'vtl\\_del\\_det\\_before\\_%'").toInt(), 3);
 }
 
 // The shape of the analyses definitions: backticks, literals holding ";",

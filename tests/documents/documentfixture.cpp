@@ -107,8 +107,12 @@ void DocumentTest::SetUp()
     printdock.close();
     printdock.setPermissions(printdock.permissions() | QFileDevice::ExeOwner);
     for (const char *table : {"vtl_rights", "vtl_sales_det", "vtl_sales_mast", "vtl_prof_det", "vtl_prof_mast",
-                              "vtl_del_det", "vtl_del_mast", "vtl_protocol_det", "vtl_protocol_mast"})
-        db().exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+                              "vtl_del_det", "vtl_del_mast", "vtl_protocol_det", "vtl_protocol_mast"}) {
+        // Lines newest first: a correction goes before the line it names, which may not go while it is there.
+        const QString name = QLatin1String(table);
+        const bool lines = name.endsWith(QLatin1String("_det"));
+        db().exec(QStringLiteral("delete from %1%2").arg(name, lines ? QStringLiteral(" order by pkey desc") : QString()));
+    }
 }
 
 void DocumentTest::TearDown()

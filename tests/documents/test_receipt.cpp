@@ -239,13 +239,12 @@ TEST_F(Receipt, AppendedRowIsDiscarded)
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.errors().join(u'\n').toStdString();
 }
 
-// Delete Item asks first, in the configured language; only Yes deletes. The header keeps
-// its item count and total; once the last line is gone a new number is proposed.
+// Delete Item asks first, in the configured language; only Yes deletes. The header's item
+// count and total follow; once the last line is gone a new number is proposed.
 TEST_F(Receipt, DeleteItemAsksAndTheLastLineProposesANewNumber)
 {
     const qint64 number = twoLineReceipt(clerk5);
     const QString header = QStringLiteral("select concat(items, ' ', total) from vtl_del_mast where num=:NUM and typ=0");
-    const QString before = value(header, {{QStringLiteral("NUM"), number}});
     window = openReceipt(clerk5, QStringLiteral("bg"));
     EXPECT_FALSE(window->ui.del->isEnabled());
     window->nomer->setText(QString::number(number));
@@ -270,7 +269,7 @@ TEST_F(Receipt, DeleteItemAsksAndTheLastLineProposesANewNumber)
     window->ui.del->trigger();
 
     EXPECT_EQ(value(QStringLiteral("select count(*) from vtl_del_det")), QStringLiteral("0"));
-    EXPECT_EQ(value(header, {{QStringLiteral("NUM"), number}}), before);
+    EXPECT_EQ(value(header, {{QStringLiteral("NUM"), number}}), QStringLiteral("0 0.00"));
     EXPECT_EQ(window->nomer->text(), QString::number(number + 1));
     EXPECT_FALSE(window->SQLQuery1.isOpen());
     EXPECT_FALSE(window->ui.del->isEnabled());
@@ -368,6 +367,41 @@ TEST_F(Receipt, BatchAndSupplierInvoiceAreStored)
     EXPECT_EQ(stored(QStringLiteral("select concat_ws('|', d.exp_date, m.dat_i, m.num_i) from vtl_del_det d, vtl_del_mast m "
                                     "where m.num=d.num and m.typ=d.typ and d.num=:NUM and d.typ=0")),
               QStringLiteral("0000-00-00|0000-00-00|0"));
+}
+
+// A sales price typed with four decimals and stored with Enter reaches the line as typed.
+TEST_F(Receipt, AFourDecimalSalesPriceIsStoredAsTyped)
+{
+    window->klient->setText(QStringLiteral("1"));
+    window->ui.kod->setText(QStringLiteral("1"));
+    window->ui.kol->setText(QStringLiteral("2.125"));
+    enter(window->ui.cena_r, QStringLiteral("2.3456\n"));
+    ASSERT_EQ(messages.errors(), QStringList());
+    EXPECT_EQ(stored(QStringLiteral("select concat_ws(' ', quantity, price_sal) from vtl_del_det where num=:NUM and typ=0")),
+              QStringLiteral("2.125 2.3456"));
+}
+
+// An expiry date that is no date is refused where it is typed, naming its field, and Add
+// stores nothing while it stands there.
+TEST_F(Receipt, AnImpossibleExpiryDateIsRefusedAtItsField)
+{
+    for (const auto &[lang, expected] :
+         {std::pair{"en", "\"2026-99-99\" is not a valid date for Exp.Date."},
+          std::pair{"bg", "„2026-99-99“ не е валидна дата за Годност."}}) {
+        window = openReceipt(clerk5, QString::fromLatin1(lang));
+        messages.messages.clear();
+        window->klient->setText(QStringLiteral("1"));
+        window->ui.kod->setText(QStringLiteral("1"));
+        window->ui.kol->setText(QStringLiteral("2"));
+        enter(window->ui.srok_god, QStringLiteral("2026-99-99\n"));
+        EXPECT_EQ(messages.errors(), QStringList{QString::fromUtf8(expected)}) << lang;
+        EXPECT_EQ(window->ui.srok_god->text(), QStringLiteral("2026-99-99"));
+
+        window->ui.Addbtn->click();
+        EXPECT_EQ(messages.errors(), QStringList(2, QString::fromUtf8(expected))) << lang;
+        EXPECT_EQ(receiptCount(), 0);
+        EXPECT_EQ(window->ui.kod->text(), QStringLiteral("1"));
+    }
 }
 
 // Enter in VAT% and in the quantity moves on to the purchase price only once the

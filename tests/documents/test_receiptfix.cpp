@@ -277,6 +277,29 @@ TEST_F(ReceiptCorrection, SpentBatchIsRefusedInTheWindowsLanguage)
               QStringLiteral("Receipt line 5 is not a line of another receipt."));
 }
 
+// A correction larger than the line is cut by the routine to what is left; the window says
+// what was asked and what was stored, in its language. One that fits says nothing.
+TEST_F(ReceiptCorrection, ACutCorrectionSaysWhatWasStored)
+{
+    receiptNumbered(4);
+    for (const auto &[lang, item, expected] :
+         {std::tuple{"en", 21, "The correction was cut to what is left on the line: 50.000 asked, 5.000 stored."},
+          std::tuple{"bg", 1, "Корекцията е намалена до остатъка по реда: поискано 50.000, записано 10.000."}}) {
+        window = openShown<receiptfix::TMainForm>(receiptfixStart(), clerk5, QString::fromLatin1(lang));
+        messages.messages.clear();
+        window->nomerdok->setText(QStringLiteral("4"));
+        correct(item, QStringLiteral("3"));
+        EXPECT_TRUE(messages.messages.isEmpty()) << lang;
+        correct(item, QStringLiteral("50"));
+        ASSERT_EQ(messages.messages.size(), 1) << lang;
+        EXPECT_EQ(messages.messages[0].kind, vtl::Message::Kind::Information);
+        EXPECT_EQ(messages.messages[0].text, QString::fromUtf8(expected)) << lang;
+    }
+    EXPECT_EQ(value(QStringLiteral("select group_concat(concat(c.quantity, '@', d.id, ' left ', d.quantity_rem) order by d.id) "
+                                   "from vtl_del_det c, vtl_del_det d where c.typ=1 and d.pkey=c.num_c")),
+              QStringLiteral("-10.000@1 left 0.000,-5.000@21 left 0.000"));
+}
+
 // A correction that is no number is refused by the grid and changes nothing stored.
 TEST_F(ReceiptCorrection, TextThatIsNoNumberIsRefused)
 {

@@ -312,6 +312,24 @@ TEST_F(SalesLines, EditingAndDeletingLines)
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join(u'\n').toStdString();
 }
 
+// A price and a quantity typed with all the decimals their columns hold reach the line.
+TEST_F(SalesLines, AFourDecimalPriceIsStoredAsTyped)
+{
+    receive(21, 50);
+    sales::TMainForm &window = open(salesStart(0));
+    window.ui.klient->setText(QStringLiteral("1"));
+    enter(window.ui.kod, QStringLiteral("21"));
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("2.125\n"));
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("2.3456\n"));
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("1.5\n"));
+    ASSERT_TRUE(messages.errors().isEmpty()) << messages.errors().join(u'\n').toStdString();
+    EXPECT_EQ(value(QStringLiteral("select concat_ws(' ', quantity, price, disc_per) from vtl_sales_det")),
+              QStringLiteral("2.125 2.3456 1.500"));
+}
+
 TEST_F(SalesLines, DeleteAsksInBulgarian)
 {
     createSales(clerk5, 0);

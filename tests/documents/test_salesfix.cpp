@@ -152,10 +152,14 @@ TEST_F(SalesCorrection, EarlierCorrectionsReduceTheQuantityLeft)
     EXPECT_NE(number, QString::number(earlier));
     EXPECT_EQ(value(QStringLiteral("select quantity from vtl_sales_det where num=:N and typ=1"), {{QStringLiteral("N"), earlier}}),
               QStringLiteral("-1.000"));
-    // Cut to what the earlier correction left open.
+    // Cut to what the earlier correction left open, and the clerk is told.
     EXPECT_EQ(value(QStringLiteral("select quantity from vtl_sales_det where num=:N and typ=1"), {{QStringLiteral("N"), number}}),
               QStringLiteral("-4.000"));
     EXPECT_EQ(shown(window, 1, "ostatuk"), QStringLiteral("0.000"));
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].kind, vtl::Message::Kind::Information);
+    EXPECT_EQ(messages.messages[0].text,
+              QStringLiteral("The correction was cut to what is left on the line: 9.000 asked, 4.000 stored."));
 }
 
 // An invoice and a sales receipt of one number (series 0 and 4) are listed together, and

@@ -289,10 +289,12 @@ TEST_F(StartUp, SalesOpensTheNumberOfItsStartLine)
 TEST_F(StartUp, ReceiptRecreatesItsStockTriggers)
 {
     db().exec(QStringLiteral("drop trigger vtl_del_det_before_insert"));
+    db().exec(QStringLiteral("drop trigger vtl_del_det_before_delete"));
     auto window = open(receiptStart(), clerk5);
     EXPECT_EQ(value(QStringLiteral("select count(*) from information_schema.triggers where trigger_schema=database() "
-                                   "and trigger_name in ('vtl_del_det_before_insert', 'vtl_del_det_before_update')")),
-              QStringLiteral("2"));
+                                   "and trigger_name in ('vtl_del_det_before_insert', 'vtl_del_det_before_update', "
+                                   "'vtl_del_det_before_delete')")),
+              QStringLiteral("3"));
     EXPECT_EQ(window->SQLScript1.terminator(), QStringLiteral(";"));
     EXPECT_EQ(window->MySQL51.selectValue(QStringLiteral("select @user")).toLongLong(), clerk5);
 }

@@ -118,16 +118,45 @@ TEST_F(Expenses, ItemAndPaymentTypeArePickedFromTheirLists)
     EXPECT_EQ(value("select concat(id, '/', type_pay) from vtl_expenses where pkey=102"), item + "/" + payment);
 }
 
-TEST_F(Expenses, RefusedChangeShowsTheServersTextAndKeepsTheStoredEntry)
+TEST_F(Expenses, AnImpossibleDateInTheGridIsRefusedNamingItsColumn)
 {
     auto window = show();
     vtl::test::clickCell(window->DBGrid1, 0, columnOf(*window, "Date"));
     vtl::test::press(Qt::Key_Return);
     vtl::test::type("2024-02-30");
     vtl::test::press(Qt::Key_Return);
-    ASSERT_EQ(messages.errors().size(), 1);
-    EXPECT_TRUE(messages.errors()[0].contains("dat")) << messages.errors()[0].toStdString();
+    EXPECT_EQ(messages.errors(), QStringList{"\"2024-02-30\" is not a valid date for Date."});
     EXPECT_EQ(value("select dat=curdate() from vtl_expenses where pkey=102"), "1");
+}
+
+// A start date left empty or typed as no date would compare as the widest range: the range
+// keeps the journal it shows, and leaving the field says what is wrong, in the window's
+// language.
+TEST_F(Expenses, AnEmptyOrImpossibleStartDateKeepsTheRange)
+{
+    struct Case
+    {
+        const char *lang;
+        const char *typed;
+        const char *message;
+    };
+    const Case cases[] = {{"en", "", "Start date needs a date."},
+                          {"en", "2024-13-45", "\"2024-13-45\" is not a valid date for Start date."},
+                          {"bg", "", "Начална дата: въведете дата."}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + " \"" + c.typed + '"');
+        auto window = show(QString::fromLatin1(c.lang));
+        window->d1->setDate(QDate::currentDate().addDays(-7));
+        ASSERT_EQ(remarks(*window).size(), 3u);
+        messages.messages.clear();
+        vtl::test::focus(window->d1);
+        window->d1->selectAll();
+        vtl::test::type(QStringLiteral("\b") + QString::fromUtf8(c.typed));
+        EXPECT_EQ(remarks(*window).size(), 3u);
+        vtl::test::focus(window->d2);
+        EXPECT_EQ(messages.errors(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(remarks(*window).size(), 3u);
+    }
 }
 
 TEST_F(Expenses, EveryLanguageButEnglishAsksInBulgarian)

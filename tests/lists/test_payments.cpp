@@ -70,6 +70,21 @@ TEST_F(Payments, ListsTheRangeAndEveryOpenDocumentButEmptyAndWastage)
     EXPECT_EQ(documents(*window).size(), 2u) << "a box without a whole number keeps the list";
 }
 
+// An end date left empty would compare as no range at all: the documents stay as listed
+// and leaving the field says so.
+TEST_F(Payments, AnEmptyEndDateKeepsTheDocuments)
+{
+    auto window = show();
+    ASSERT_EQ(documents(*window).size(), 2u);
+    vtl::test::focus(window->d2);
+    window->d2->selectAll();
+    vtl::test::type(QStringLiteral("\b"));
+    EXPECT_EQ(documents(*window).size(), 2u);
+    vtl::test::focus(window->d1);
+    EXPECT_EQ(messages.errors(), QStringList{"End date needs a date."});
+    EXPECT_EQ(documents(*window).size(), 2u);
+}
+
 TEST_F(Payments, APaymentIsAddedByDoubleClickTypedAndThePaidAmountReadAgain)
 {
     auto window = show();

@@ -7,6 +7,7 @@
 #include "tests/support/gui.h"
 #include "tests/support/guitest.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -38,8 +39,10 @@ protected:
             QObject::connect(edit, &Edit::editingDone, edit, [this] { edited(); });
         QObject::connect(remark, &DBMemo::editingDone, remark, [this] { edited(); });
 
+        vatLabel->setBuddy(vat);
         auto *layout = new QVBoxLayout(&window);
         layout->addWidget(name);
+        layout->addWidget(vatLabel);
         layout->addWidget(vat);
         layout->addWidget(remark);
         vtl::test::showWindow(window);
@@ -65,6 +68,7 @@ protected:
     int saves = 0;
     QWidget window;
     DBEdit *name = new DBEdit;
+    QLabel *vatLabel = new QLabel("&VAT %:");
     DBEdit *vat = new DBEdit;
     DBMemo *remark = new DBMemo;
 };
@@ -106,7 +110,7 @@ TEST_F(DataEdits, TextTheFieldCannotHoldIsRefusedAndTheStoredValueShownAgain)
     typeInto(vat, "twenty");
     const int before = saves;
     press(Qt::Key_Return);
-    EXPECT_EQ(messages.errors().size(), 1);
+    EXPECT_EQ(messages.errors(), QStringList{"\"twenty\" is not a valid number for VAT %."});
     EXPECT_EQ(vat->text(), "20.00");
     EXPECT_EQ(saves, before) << "a refused text ends the editing without editingDone";
     EXPECT_EQ(stored("vat", 1).toString(), "20.00");

@@ -213,14 +213,38 @@ TEST_F(Grid, ReadOnlyColumnsAndGridOpenNoEditorAndAppendNothing)
     EXPECT_TRUE(done.isEmpty());
 }
 
-TEST_F(Grid, TextThatIsNoNumberInANumberColumnIsRefusedWithAMessage)
+// The refusal names the column by the title the user reads, translated or not, never by
+// the field behind it.
+TEST_F(Grid, TextTheColumnCannotHoldIsRefusedNamingItsTitle)
 {
-    vtl::test::clickCell(grid, 0, qtyColumn);
-    type("abc");
-    press(Qt::Key_Return);
-    EXPECT_TRUE(done.isEmpty());
-    EXPECT_EQ(messages.errors().size(), 1);
-    EXPECT_EQ(shown(0, qtyColumn), "2.000");
+    constexpr int dateColumn = 5;
+    vtl::widgets::DBGridColumn date = grid->column(dateColumn);
+    date.readOnly = false;
+    date.title = "Exp. Date";
+    grid->setColumn(dateColumn, date);
+    grid->setTranslatableText("columns[3].title.caption", "Цена");
+    struct Case
+    {
+        int column;
+        const char *typed;
+        const char *message;
+        const char *shownAfter;
+    };
+    const Case cases[] = {
+        {qtyColumn, "abc", "\"abc\" is not a valid number for Quantity.", "2.000"},
+        {3, "12,5", "\"12,5\" is not a valid number for Цена.", "12.50"},
+        {dateColumn, "2026-99-99", "\"2026-99-99\" is not a valid date for Exp. Date.", "2024-01-10"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages.messages.clear();
+        vtl::test::clickCell(grid, 0, c.column);
+        type(c.typed);
+        press(Qt::Key_Return);
+        EXPECT_TRUE(done.isEmpty());
+        EXPECT_EQ(messages.errors(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(shown(0, c.column), c.shownAfter);
+    }
 }
 
 TEST_F(Grid, FailingSaveShowsTheServersMessageAndKeepsTheTypedValue)

@@ -1,11 +1,14 @@
 #include "common/widgets/buttonedit.h"
 #include "common/widgets/dateedit.h"
 #include "common/widgets/edit.h"
+#include "common/widgets/fieldcaption.h"
 #include "tests/support/gui.h"
 #include "tests/support/guitest.h"
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QGroupBox>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -82,6 +85,36 @@ TEST_F(EditWindow, DateMayBeEmptyTypedOrPickedFromTheCalendar)
     EXPECT_EQ(done.count(), 0) << "the editing ends when the field is left";
 }
 
+// A typed text that is no date, or no text where a date is needed, ends no editing: the
+// message names the field by its label and the text stays to be put right.
+TEST_F(EditWindow, AnImpossibleOrMissingDateIsRefusedNamingTheField)
+{
+    auto *label = new QLabel("Exp.Date:", &window);
+    label->setBuddy(date);
+    QSignalSpy done(date, &Edit::editingDone);
+    typeInto(date, "2026-99-99");
+    press(Qt::Key_Return);
+    vtl::test::focus(first);
+    EXPECT_EQ(messages.errors(), QStringList(2, "\"2026-99-99\" is not a valid date for Exp.Date."));
+    EXPECT_EQ(date->text(), "2026-99-99");
+    EXPECT_EQ(done.count(), 0);
+
+    date->clear();
+    vtl::test::focus(date);
+    vtl::test::focus(first);
+    EXPECT_EQ(done.count(), 1) << "an empty date is no date, which the field allows";
+
+    messages.messages.clear();
+    date->setEmptyAllowed(false);
+    EXPECT_EQ(date->refusal(), "Exp.Date needs a date.");
+    label->setBuddy(nullptr);
+    date->setText("31.12.2024");
+    EXPECT_EQ(date->refusal(), "\"31.12.2024\" is not a valid date for this field.");
+    date->setDate(QDate(2024, 12, 31));
+    EXPECT_EQ(date->refusal(), std::nullopt);
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
 // A read-only date shows no button that would do nothing; editable again, it has it.
 TEST_F(EditWindow, ReadOnlyDateOpensNoCalendar)
 {
@@ -91,6 +124,21 @@ TEST_F(EditWindow, ReadOnlyDateOpensNoCalendar)
     EXPECT_FALSE(date->calendar()->isVisible());
     date->setReadOnly(false);
     EXPECT_TRUE(date->button()->isVisible());
+}
+
+TEST(FieldCaption, IsTheBuddyLabelElseTheToolTipElseTheGroupBoxTitle)
+{
+    QWidget window;
+    auto *group = new QGroupBox("Default VAT %", &window);
+    auto *field = new QLineEdit(group);
+    EXPECT_EQ(fieldCaption(field), "Default VAT %");
+    field->setToolTip("Start date");
+    EXPECT_EQ(fieldCaption(field), "Start date");
+    auto *label = new QLabel("&Quantity:", &window);
+    label->setBuddy(field);
+    EXPECT_EQ(fieldCaption(field), "Quantity");
+    QLineEdit alone;
+    EXPECT_EQ(fieldCaption(&alone), "this field");
 }
 
 TEST(ButtonEdit, ButtonClickIsReported)
