@@ -130,6 +130,44 @@ TEST_F(Payments, DeleteWithoutPaymentsAsksAndDoesNothingInTheLanguagesRule)
     EXPECT_EQ(value("select count(*) from vtl_sales_cash where num=9003"), "1");
 }
 
+// A payment saved or deleted while the counterparty box is cleared or half-typed: the
+// documents stay as shown instead of being read for an id the box does not hold.
+TEST_F(Payments, ABoxWithoutAWholeNumberLeavesTheDocumentsAsTheyAre)
+{
+    for (const QString &box : {QString(), QStringLiteral("9x")}) {
+        auto window = show();
+        window->SQLQuery1.locate("nomer", 9001);
+        clickAction(*window, window->addbtn);
+        window->klient->setText(box);
+        vtl::test::focus(window->DBGrid2);
+        window->DBGrid2->setCurrentIndex(window->DBGrid2->model()->index(window->SQLQuery2.recNo(), 6));
+        vtl::test::press(Qt::Key_Return);
+        vtl::test::type("25");
+        vtl::test::press(Qt::Key_Return);
+        EXPECT_EQ(value("select paid from vtl_sales_mast where num=9001 and typ=0"), "25.00");
+        EXPECT_EQ(window->SQLQuery1.field("nomer").toString(), "9001");
+        messages.answer(vtl::Answer::Yes);
+        clickAction(*window, window->delbtn);
+        EXPECT_EQ(value("select count(*) from vtl_sales_cash where num=9001"), "0");
+        EXPECT_EQ(documents(*window).size(), 2u);
+        EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+    }
+}
+
+// Started for a database it cannot reach, the window opens and says why.
+TEST_F(Payments, AFailedStartShowsTheServersTextAndOpensTheWindow)
+{
+    vtl::db::ConnectionSettings s = database().settings();
+    const QString line = vtl::startlineHead("payments") +
+        vtl::connectionargs("vtl_no_such_database", s.user, s.password, s.host, s.port);
+    payments::TMainForm window("en", vtl::splitCommandLine(line).mid(1));
+    window.show();
+    ASSERT_EQ(messages.errors().size(), 1);
+    EXPECT_EQ(messages.errors().first(), "Unknown database 'vtl_no_such_database'");
+    window.klient->setText("900");
+    EXPECT_FALSE(window.SQLQuery1.isOpen());
+}
+
 TEST_F(Payments, EveryTextHasAnEntryInEachCatalogue)
 {
     auto window = show();
