@@ -8,6 +8,7 @@
 #include "tests/support/gui.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -359,6 +360,27 @@ TEST_F(PrintdockTest, EscClosesTheWindow)
     QTest::keyClick(form.get(), Qt::Key_Escape);
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(QFile::exists(form->workingFile()));
+}
+
+// Two runs of one report at once each keep a working file of their own: the first to
+// close takes only its own, and the other still prints from its file.
+TEST_F(PrintdockTest, RunsOfOneReportEachHaveTheirOwnWorkingFile)
+{
+    const qint64 invoice = demoInvoice();
+    auto first = start(printline(0, {{QStringLiteral("num"), invoice}, {QStringLiteral("typ"), 0}}, QString()));
+    auto second = start(printline(0, {{QStringLiteral("num"), invoice}, {QStringLiteral("typ"), 0}}, QString()));
+    vtl::test::showWindow(*first);
+    vtl::test::showWindow(*second);
+    ASSERT_TRUE(QFile::exists(first->workingFile()));
+    ASSERT_TRUE(QFile::exists(second->workingFile()));
+    EXPECT_NE(first->workingFile(), second->workingFile());
+    EXPECT_TRUE(QFileInfo(first->workingFile()).fileName().startsWith(QStringLiteral("0-")));
+    first->close();
+    EXPECT_FALSE(QFile::exists(first->workingFile()));
+    EXPECT_TRUE(QFile::exists(second->workingFile()));
+    second->close();
+    EXPECT_FALSE(QFile::exists(second->workingFile()));
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join(u'\n').toStdString();
 }
 
 } // namespace
