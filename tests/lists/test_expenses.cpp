@@ -135,6 +135,25 @@ TEST_F(Expenses, APickOnAnAppendedRowChangesNothing)
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
 }
 
+// Help opens the page in the browser; without a browser that takes it, a message says so
+// in the program's language.
+TEST_F(Expenses, HelpSaysWhyWithoutABrowser)
+{
+    for (const auto &[lang, text] : {std::pair{QStringLiteral("en"), QStringLiteral("No web browser could open")},
+                                     std::pair{QStringLiteral("bg"), QStringLiteral("Няма уеб браузър")}}) {
+        auto window = std::make_unique<expenses::TMainForm>(lang, startArguments("expenses", 0));
+        desktop.accepts = false;
+        window->ToolButton2->trigger();
+        ASSERT_EQ(desktop.opened.size(), 1);
+        EXPECT_TRUE(desktop.opened.first().toString().endsWith("/help/" + lang + "/expenses.html"));
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_TRUE(messages.messages.first().text.startsWith(text)) << messages.messages.first().text.toStdString();
+        EXPECT_TRUE(messages.messages.first().text.contains(desktop.opened.first().toDisplayString()));
+        desktop.opened.clear();
+        messages.messages.clear();
+    }
+}
+
 TEST_F(Expenses, RefusedChangeShowsTheServersTextAndKeepsTheStoredEntry)
 {
     auto window = show();
