@@ -184,6 +184,10 @@ quint64 Connection::lastInsertId() const
 
 QByteArray Connection::escape(const QByteArray &text) const
 {
+    // Escaping belongs to the next statement: a lost session is reopened for it (windows
+    // bind values of their own before they send a statement). No Connection is const itself.
+    if (m_lost)
+        const_cast<Connection *>(this)->session();
     checkOpen();
     QByteArray out(text.size() * 2 + 1, Qt::Uninitialized);
     unsigned long length = mysql_real_escape_string(m_mysql, out.data(), text.constData(), text.size());

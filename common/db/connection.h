@@ -74,7 +74,8 @@ public:
     /// Rows changed by the last statement.
     quint64 affectedRows() const { return m_affectedRows; }
 
-    /// `text` escaped for a quoted literal with the connection's character set.
+    /// `text` escaped for a quoted literal with the connection's character set; a lost
+    /// session is reopened first (see session()).
     QByteArray escape(const QByteArray &text) const;
     /// The SQL literal of a value: numbers as numbers, text escaped and quoted,
     /// dates quoted (an invalid QDate is the zero date '0000-00-00'), NULL.

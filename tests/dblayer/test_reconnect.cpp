@@ -28,13 +28,6 @@ struct LossCase
     friend void PrintTo(const LossCase &loss, std::ostream *out) { *out << loss.label; }
 };
 
-void killConnection(Connection &victim)
-{
-    Connection admin(lostDatabase().settings());
-    admin.open();
-    admin.exec("KILL CONNECTION :ID", {{"ID", victim.selectValue("select connection_id()")}});
-}
-
 void restartServer(Connection &) { server().restart(); }
 
 class ReconnectTest : public ::testing::TestWithParam<LossCase>
@@ -107,7 +100,7 @@ TEST_P(ReconnectTest, QueryKeepsTheTypedChangeAndStoresItOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Losses, ReconnectTest,
-                         ::testing::Values(LossCase{"connection killed", killConnection},
+                         ::testing::Values(LossCase{"connection killed", vtl::test::breakSession},
                                            LossCase{"server restarted", restartServer}),
                          caseLabel);
 
@@ -132,6 +125,18 @@ TEST(ReconnectWhileDown, EveryStatementSaysSoUntilTheServerIsBack)
     EXPECT_EQ(connection.selectValue("select @user").toLongLong(), 5);
     connection.open();
     EXPECT_TRUE(connection.selectValue("select @user").isNull());
+}
+
+// A window that binds a value of its own before its statement (a literal) reopens the
+// lost session for it.
+TEST(ReconnectWhileDown, BindingAValueReopensTheSession)
+{
+    Connection connection(lostDatabase().settings());
+    connection.open();
+    vtl::test::breakSession(connection);
+    EXPECT_THROW(connection.exec("select 1"), Error);
+    EXPECT_EQ(connection.literal(QStringLiteral("O'Brien")), "'O\\'Brien'");
+    EXPECT_FALSE(connection.isLost());
 }
 
 // A refusal of the server keeps the session: nothing is reopened.

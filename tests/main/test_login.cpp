@@ -198,7 +198,7 @@ TEST_F(LoginTest, ABrokenSessionIsReopenedWithTheLoggedInUser)
     login("Clerk", "x");
     ASSERT_TRUE(loggedIn());
     vtl::db::Connection &session = *LoginForm->MySQL51;
-    db().exec("KILL CONNECTION :ID", {{"ID", session.selectValue("select connection_id()")}});
+    vtl::test::breakSession(session);
     const auto nextAction = [] { vtl::guarded(MainForm, [] { MainForm->TransMenu(); }); };
     nextAction();
     ASSERT_EQ(messages.errors().size(), 1);

@@ -85,6 +85,14 @@ void programPreamble(Connection &connection)
     connection.exec(QStringLiteral("SET NAMES utf8"));
 }
 
+void breakSession(Connection &victim)
+{
+    Connection admin(victim.settings());
+    admin.open();
+    admin.exec(QStringLiteral("KILL CONNECTION :ID"),
+               {{QStringLiteral("ID"), victim.selectValue(QStringLiteral("select connection_id()"))}});
+}
+
 TestDatabase::TestDatabase(Content content) : TestDatabase(content, serverSettings()) {}
 
 TestDatabase::TestDatabase(Content content, const ConnectionSettings &on) : m_server(on)

@@ -22,6 +22,10 @@ QProcessEnvironment clientEnvironment(const ConnectionSettings &settings);
 /// The preamble every program sends after connecting.
 void programPreamble(Connection &connection);
 
+/// Breaks the session of `victim` as a broken link would: KILL CONNECTION from a session
+/// of its own with the same settings.
+void breakSession(Connection &victim);
+
 /// A database of its own for one test suite, uniquely named (suites run in
 /// parallel), dropped when the object goes.
 class TestDatabase
