@@ -294,7 +294,8 @@ CREATE TABLE vtl_expenses (
   CONSTRAINT vtl_expenses_pay_fk FOREIGN KEY (type_pay) REFERENCES vtl_type_pay (id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
--- A newly registered menu item starts allowed (allowed 1).
+-- A newly registered menu item starts allowed (allowed 1); the main program registers the items
+-- that only the administrator may grant (User Rights, the Users list) with allowed 0.
 CREATE TABLE vtl_rights (
   userid INT NOT NULL,
   description VARCHAR(100) NOT NULL,

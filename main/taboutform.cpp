@@ -3,6 +3,7 @@
 #include "common/seams/desktop.h"
 #include "common/version.h"
 #include "common/siteaddresses.h"
+#include "main/forms.h"
 
 #include <QIcon>
 #include <QMouseEvent>
@@ -37,7 +38,7 @@ bool TAboutForm::eventFilter(QObject *watched, QEvent *event)
 
 void TAboutForm::Label3Click()
 {
-    vtl::openUrl(QUrl(vtl::makerurl()));
+    vtl::openUrl(QUrl(vtl::makerurl()), lang, this);
 }
 
 } // namespace vantorel

@@ -37,10 +37,22 @@ namespace vantorel {
 namespace {
 
 const char *const markDeprecated = "update vtl_rights set isdeprecated=1 where userid= :USERID and ismenu=1";
+// A new row takes the table's default, but not for an item that only the administrator
+// may grant (ADMINISTRATIVE 1): that one starts not allowed.
 const char *const registerItem =
-    "insert into vtl_rights (userid,description,caption,isdeprecated,ismenu)"
-    " values (:USERID,:DESCRIPTION,:CAPTION,0,:ISMENU)"
+    "insert into vtl_rights (userid,description,caption,isdeprecated,ismenu,allowed)"
+    " values (:USERID,:DESCRIPTION,:CAPTION,0,:ISMENU,if(:ADMINISTRATIVE,0,default(allowed)))"
     " on duplicate key update caption= :CAPTION, isdeprecated=0";
+
+// The shipped list of users (db/082-lists.sql): whoever may edit it can make a user, so it
+// is a right of its own, like User Rights.
+constexpr int usersList = 8;
+const char *const usersListItem = "UsersListMenu";
+
+bool administrative(const QAction *item)
+{
+    return item->objectName() == QLatin1String("UserRightsMenu") || item->objectName() == QLatin1String(usersListItem);
+}
 const char *const forbiddenItems =
     "select description from vtl_rights"
     " where userid= :USERID and ismenu= :ISMENU and isdeprecated=0 and allowed=0";
@@ -256,7 +268,8 @@ void TMainForm::registerRights()
                 db.exec(registerItem, {{"USERID", userid},
                                        {"DESCRIPTION", item->objectName()},
                                        {"CAPTION", withoutMnemonic(item->text())},
-                                       {"ISMENU", ismenu}});
+                                       {"ISMENU", ismenu},
+                                       {"ADMINISTRATIVE", administrative(item)}});
         };
         store(menuitems, 1);
         store(buttons, 2);
@@ -294,6 +307,12 @@ void TMainForm::clearBuilt(QMenu *menu)
 
 void TMainForm::TransMenu()
 {
+    // A rebuilt menu (a change of language) keeps the gate of the Users list: nothing is
+    // enabled again during the run.
+    bool usersListEnabled = true;
+    for (const QAction *item : Nomenklaturipopup->actions())
+        if (item->objectName() == QLatin1String(usersListItem))
+            usersListEnabled = item->isEnabled();
     clearBuilt(Nomenklaturipopup);
     clearBuilt(SpravkiPopup);
     const QString name = namecolumn();
@@ -303,6 +322,10 @@ void TMainForm::TransMenu()
     for (SQLQuery1.first(); !SQLQuery1.eof(); SQLQuery1.next()) {
         auto *item = Nomenklaturipopup->addAction(nomenklaturibtn->icon(), SQLQuery1.field("name").toString());
         item->setProperty("Tag", SQLQuery1.field("id").toInt());
+        if (tagof(item) == usersList) {
+            item->setObjectName(QString::fromLatin1(usersListItem));
+            item->setEnabled(usersListEnabled);
+        }
         connect(item, &QAction::triggered, this,
                 [this, item] { vtl::guarded(this, [&] { NomenklaturiClick(item); }); });
     }

@@ -249,7 +249,7 @@ void TDokumentiForm::ToolButton8Click()
 
 void TDokumentiForm::ToolButton2Click()
 {
-    vtl::openUrl(helpUrl(m_setup.lang, QStringLiteral("search.html")));
+    vtl::openUrl(helpUrl(m_setup.lang, QStringLiteral("search.html")), m_setup.lang, this);
 }
 
 bool TDokumentiForm::eventFilter(QObject *watched, QEvent *event)

@@ -203,7 +203,7 @@ void TSearchForm::ToolButton1Click()
 
 void TSearchForm::ToolButton2Click()
 {
-    vtl::openUrl(helpUrl(m_lang, QStringLiteral("search.html")));
+    vtl::openUrl(helpUrl(m_lang, QStringLiteral("search.html")), m_lang, this);
 }
 
 void TSearchForm::ToolButton3Click()

@@ -1,5 +1,7 @@
 #include "common/seams/desktop.h"
 
+#include "common/seams/messageboxes.h"
+
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <utility>
@@ -36,6 +38,27 @@ bool openUrl(const QUrl &url)
 bool openFile(const QString &path)
 {
     return Desktop::current().open(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+bool openUrl(const QUrl &url, const QString &lang, QWidget *parent)
+{
+    if (openUrl(url))
+        return true;
+    const QString text = lang == QLatin1String("bg") ? QStringLiteral("Няма уеб браузър, който да отвори %1.")
+                                                     : QStringLiteral("No web browser could open %1.");
+    showMessage(text.arg(url.toDisplayString()), parent);
+    return false;
+}
+
+bool openFile(const QString &path, const QString &lang, QWidget *parent)
+{
+    if (openFile(path))
+        return true;
+    const QString text = lang == QLatin1String("bg")
+        ? QStringLiteral("Файлът %1 е записан, но няма програма, която да го отвори.")
+        : QStringLiteral("The file %1 is saved, but no program could open it.");
+    showMessage(text.arg(QFileInfo(path).absoluteFilePath()), parent);
+    return false;
 }
 
 } // namespace vtl

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QUrl>
 
+class QWidget;
+
 namespace vtl {
 
 /// The one place that hands a URL or a file to the desktop: the default browser or
@@ -22,5 +24,11 @@ public:
 bool openUrl(const QUrl &url);
 /// Opens a local file (relative to the current folder) in its associated program.
 bool openFile(const QString &path);
+
+/// The same, and when no browser takes the address a message says so, in Bulgarian for
+/// `lang` "bg" and in English otherwise.
+bool openUrl(const QUrl &url, const QString &lang, QWidget *parent);
+/// The same for a file that no program opens.
+bool openFile(const QString &path, const QString &lang, QWidget *parent);
 
 } // namespace vtl

@@ -160,7 +160,7 @@ void TMainForm::FormCreate()
         startupCaption();
         MySQL51.open();
         for (const QString &statement : preamble())
-            MySQL51.exec(statement);
+            MySQL51.execForSession(statement);
         beforeSetscript();
         runSetscript();
         newdok();
@@ -189,7 +189,9 @@ void TMainForm::runSetscript()
     if (setscriptRequired() && !script.contains(QLatin1String("set @user")))
         m_terminate = true;
     SQLScript1.setScript(script);
-    SQLScript1.execute();
+    // Kept for the session: a reconnection sets the user again.
+    for (const QString &statement : SQLScript1.statements())
+        MySQL51.execForSession(statement);
 }
 
 void TMainForm::showEvent(QShowEvent *event)
@@ -468,7 +470,7 @@ void TMainForm::Preview()
 
 void TMainForm::helpClick()
 {
-    vtl::openUrl(vtl::helpUrl(lang, m_definition.helpPage));
+    vtl::openUrl(vtl::helpUrl(lang, m_definition.helpPage), lang, this);
 }
 
 QList<DBGridColumn> TMainForm::summaryColumns() const

@@ -153,6 +153,12 @@ void TMainForm::DBGrid1DblClick(int column)
     const bool item = field == QLatin1String("name");
     if ((!item && field != QLatin1String("name_tippay")) || !SQLQuery1.isOpen() || SQLQuery1.isEmpty())
         return;
+    // A row the grid appended (Down on the last row) is no entry yet: it goes, and so the
+    // grid shows only what is stored.
+    if (SQLQuery1.field(QStringLiteral("pkey")).isNull()) {
+        SQLQuery1.cancelUpdates();
+        return;
+    }
     if (!SearchForm->pick(QString::fromLatin1(item ? itemPickSql : paymentPickSql)) || SearchForm->SQLQuery1.isEmpty())
         return;
     SQLQuery1.edit();

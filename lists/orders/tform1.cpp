@@ -77,6 +77,8 @@ void TForm1::FormCreate()
 {
     if (!option(u'h', QStringLiteral("host")).isEmpty())
         MySQL51.setSettings(vtl::moduleConnection(m_arguments));
+    // The worksheet is a table of the session: a new session (a reconnection) fills it afresh.
+    MySQL51.setAfterConnect([this](vtl::db::Connection &) { built = false; });
     MySQL51.open();
     reopen();
 }
@@ -88,6 +90,8 @@ void TForm1::FormShow()
 
 void TForm1::SQLQuery1BeforeOpen()
 {
+    // A lost session is reopened here, before the worksheet is read from it.
+    MySQL51.session();
     if (!built) {
         const vtl::db::Params fill{{QStringLiteral("proizvod"), QString(QStringLiteral("-1") + proizvod->text())},
                                    {QStringLiteral("dni"), dni->value()}};
@@ -195,7 +199,7 @@ void TForm1::CreateXLSHTMLFile(const QString &fileName, vtl::widgets::DBGrid *gr
     if (!file.open(QIODevice::WriteOnly) || file.write(worksheetHtml(titles, rows)) < 0 || !file.commit())
         throw std::runtime_error(QStringLiteral("%1: %2").arg(chosen, file.errorString()).toStdString());
     if (QFile::exists(chosen))
-        vtl::openFile(chosen);
+        vtl::openFile(chosen, lang, this);
 }
 
 } // namespace orders

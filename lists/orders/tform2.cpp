@@ -35,12 +35,16 @@ TForm2::TForm2(vtl::db::Connection &connection, const QString &lang, QWidget *pa
     });
     connect(Edit1, &QLineEdit::textChanged, this, [this] { vtl::guarded(this, [this] { reopen(); }); });
     connect(Edit2, &QLineEdit::textChanged, this, [this] { vtl::guarded(this, [this] { reopen(); }); });
-    connect(Searchgrid, &vtl::widgets::DBGrid::cellClicked, this, [this](int column) { SearchgridCellClick(column); });
+    // A click and Space on the "Selected" cell both flip the mark: the selection follows the mark.
+    SQLQuery1.addDataChange([this](vtl::db::Query &, int column) {
+        if (column >= 0 && column == SQLQuery1.fieldIndex(QStringLiteral("selected")))
+            selectedChange();
+    });
     connect(Searchgrid, &vtl::widgets::DBGrid::cellDoubleClicked, this, [this] { finish(1); });
     connect(ToolButton1, &QToolButton::clicked, this, [this] { finish(1); });
     connect(ToolButton2, &QToolButton::clicked, this, [this] { finish(0); });
     connect(ToolButton4, &QToolButton::clicked, this,
-            [this] { vtl::openUrl(vtl::helpUrl(m_lang, QStringLiteral("search.html"))); });
+            [this] { vtl::openUrl(vtl::helpUrl(m_lang, QStringLiteral("search.html")), m_lang, this); });
     for (QWidget *watched : {static_cast<QWidget *>(Edit1), static_cast<QWidget *>(Edit2), static_cast<QWidget *>(Searchgrid)})
         watched->installEventFilter(this);
 }
@@ -71,9 +75,9 @@ void TForm2::reopen()
     SQLQuery1.open();
 }
 
-void TForm2::SearchgridCellClick(int column)
+void TForm2::selectedChange()
 {
-    if (Searchgrid->column(column).field != QLatin1String("selected") || SQLQuery1.isEmpty())
+    if (SQLQuery1.isEmpty())
         return;
     const bool chosen = SQLQuery1.field(QStringLiteral("selected")).toString() == QLatin1String("1");
     selected->setText(withManufacturer(selected->text(), SQLQuery1.field(QStringLiteral("kod")).value().toLongLong(), chosen));

@@ -30,7 +30,8 @@ protected:
 
 private:
     void reopen();
-    void SearchgridCellClick(int column);
+    /// The current row's mark changed: its id joins or leaves the selection text.
+    void selectedChange();
     void finish(int result);
 
     QString m_lang;

@@ -233,18 +233,26 @@ void TMainForm::keepPaymentColumn()
         DBGrid2->setCurrentIndex(current.sibling(current.row(), 6));
 }
 
+// A change that met a lost connection stays typed in the grid: the next save stores it.
 void TMainForm::applyPayment()
 {
     try {
         SQLQuery2.applyUpdates();
+    } catch (const vtl::db::Error &error) {
+        if (!error.connectionLost())
+            SQLQuery2.cancelUpdates();
+        throw;
     } catch (...) {
         SQLQuery2.cancelUpdates();
         throw;
     }
 }
 
+// Without a whole number in the counterparty box the documents stay as they are shown.
 void TMainForm::reopenDocuments(const QVariant &type, const QVariant &number)
 {
+    if (!counterparty())
+        return openPayments();
     SQLQuery1.close();
     SQLQuery1.open();
     for (SQLQuery1.first(); !SQLQuery1.eof(); SQLQuery1.next()) {

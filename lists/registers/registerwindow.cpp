@@ -21,10 +21,12 @@ RegisterWindow::RegisterWindow(const QString &lang, const QStringList &arguments
 
 RegisterWindow::~RegisterWindow() = default;
 
+// A start-up that fails (a refused connection, a wrong option) shows its message and the
+// window opens without a working connection.
 void RegisterWindow::start()
 {
     ensurePolished();
-    FormCreate();
+    handle([this] { FormCreate(); });
 }
 
 void RegisterWindow::FormShow()
@@ -43,7 +45,7 @@ void RegisterWindow::connectFromCommandLine(const QStringList &preamble)
     MySQL51.setSettings(vtl::moduleConnection(m_arguments));
     MySQL51.open();
     for (const QString &statement : preamble)
-        MySQL51.exec(statement);
+        MySQL51.execForSession(statement);
 }
 
 // A setscript that is not made only of "set @<name>:=<whole number>;" is not run and
@@ -58,7 +60,7 @@ bool RegisterWindow::runUserSetscript()
         return false;
     }
     for (const QString &statement : *statements)
-        MySQL51.exec(statement);
+        MySQL51.execForSession(statement);
     return true;
 }
 
@@ -75,7 +77,7 @@ void RegisterWindow::handle(const std::function<void()> &handler)
 
 void RegisterWindow::helpClick()
 {
-    vtl::openUrl(vtl::helpUrl(lang, m_helpPage));
+    vtl::openUrl(vtl::helpUrl(lang, m_helpPage), lang, this);
 }
 
 void RegisterWindow::showEvent(QShowEvent *event)

@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QPrintDialog>
 #include <QScreen>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include <stdexcept>
@@ -82,7 +83,20 @@ QString TMainForm::option(QChar shortName, const QString &longName) const
 
 QString TMainForm::workingFile() const
 {
-    return QDir(m_programFolder).filePath(kod + QStringLiteral(".lrf"));
+    return m_workingFile;
+}
+
+// "<kod>-XXXXXX.lrf": runs of one report at the same time (Print pressed twice, two sales
+// windows) never share a file that the first of them to close would delete.
+void TMainForm::reserveWorkingFile()
+{
+    QTemporaryFile file(QDir(m_programFolder).filePath(kod + QStringLiteral("-XXXXXX.lrf")));
+    file.setAutoRemove(false);
+    if (!file.open())
+        throw std::runtime_error(QStringLiteral("The working file of report %1 cannot be made in %2: %3")
+                                     .arg(kod, QDir::toNativeSeparators(m_programFolder), file.errorString())
+                                     .toStdString());
+    m_workingFile = file.fileName();
 }
 
 // Each step runs only when the ones before it succeeded: the first failure ends the
@@ -94,6 +108,7 @@ void TMainForm::FormCreate()
     runSetscript();
     openTemplateRow();
     openData();
+    reserveWorkingFile();
     vtl::report::writeTemplateText(workingFile(), SQLQuery.field(QStringLiteral("report")).toString());
     frReport1.loadFromFile(workingFile());
     act();
@@ -123,7 +138,9 @@ void TMainForm::runSetscript()
         throw std::runtime_error("The print request's -q script may only set user variables to whole numbers; "
                                  "it was not run and nothing was printed.");
     SQLScript1.setScript(statements->join(u';'));
-    SQLScript1.execute();
+    // Kept for the session: a reconnection sets the request's variables again.
+    for (const QString &statement : SQLScript1.statements())
+        MySQL51.execForSession(statement);
 }
 
 void TMainForm::openTemplateRow()
@@ -254,8 +271,8 @@ void TMainForm::closeEvent(QCloseEvent *event)
 
 void TMainForm::FormClose()
 {
-    if (!kod.isEmpty())
-        QFile::remove(workingFile());
+    if (!m_workingFile.isEmpty())
+        QFile::remove(m_workingFile);
 }
 
 } // namespace printdock

@@ -31,7 +31,7 @@ public:
     /// Print button: reloads the working file, prepares, asks the print dialog, prints.
     void PrintbtnClick();
 
-    /// "<program folder><kod>.lrf".
+    /// The run's own "<program folder><kod>-XXXXXX.lrf"; empty until the template is read.
     QString workingFile() const;
 
     vtl::db::Connection MySQL51;
@@ -58,6 +58,7 @@ private:
     void runSetscript();
     void openTemplateRow();
     void openData();
+    void reserveWorkingFile();
     void act();
     /// Prints every prepared page `broi` times on the current printer, without a dialog.
     void printAll();
@@ -71,6 +72,7 @@ private:
     QString m_programFolder;
     /// The report id of -i, and the template row's values.
     QString kod;
+    QString m_workingFile;
     qint64 broi = 1;
     int vis = 0;
     int preview = 0;

@@ -19,15 +19,21 @@ namespace {
 const char *const listSelect = "select uid,id as kod,report,name,variables,sql1,sql2,lang\n"
                                "from vtl_reports\n"
                                "order by kod,lang desc";
-const char *const listInsert = "insert into vtl_reports set\n"
-                               "name='',sql1='',sql2=''";
+// A new row takes a report id of its own, one more than the highest in the table, so it
+// shares neither rows nor working file with another report.
+const char *const listInsert = "insert into vtl_reports (id,lang,name,sql1,sql2)\n"
+                               "select ifnull(max(id),-1)+1,'en','','','' from vtl_reports";
 const char *const listUpdate = "update vtl_reports set\n"
                                "name=:name,\n"
                                "variables=:variables,\n"
                                "sql1=:SQL1,\n"
                                "sql2=:SQL2\n"
                                "where uid=:uid";
-const char *const listDelete = "delete from vtl_reports where id=:KOD";
+// Every language row of the stored report id of the row (by its key): an Id typed into the
+// grid, which is never stored, cannot name another report.
+const char *const listDelete = "delete vtl_reports from vtl_reports\n"
+                               "join (select id from vtl_reports where uid=:UID) shown on vtl_reports.id=shown.id";
+const char *const storedId = "select id from vtl_reports where uid=:UID";
 const char *const storeReport = "update vtl_reports set report=:REPORT where uid=:UID";
 
 const char *const blankTemplate = "Untitled.lrf";
@@ -102,12 +108,16 @@ QString TForm1::programFile(const QString &name) const
     return QDir(m_programFolder).filePath(name);
 }
 
-QString TForm1::workingFile() const
+// The file of the row's stored report id, not of an Id typed into the grid.
+QString TForm1::workingFile()
 {
-    const vtl::db::Query &list = SQLQuery;
-    if (!list.isOpen() || list.isEmpty())
+    if (!SQLQuery.isOpen() || SQLQuery.isEmpty())
         return {};
-    return programFile(list.value(list.recNo(), list.fieldIndex(QStringLiteral("kod"))).toString() + QStringLiteral(".lrf"));
+    const QVariant id = MySQL51.selectValue(QString::fromLatin1(storedId),
+                                            {{QStringLiteral("UID"), SQLQuery.field(QStringLiteral("uid")).value()}});
+    if (id.isNull())
+        throw std::runtime_error("The template row is no longer in the table: press Connect to read the list again.");
+    return programFile(id.toString() + QStringLiteral(".lrf"));
 }
 
 void TForm1::requireRow() const
@@ -192,7 +202,7 @@ void TForm1::addbtnClick()
     SQLQuery.post();
     SQLQuery.applyUpdates();
     const qint64 uid = qint64(MySQL51.lastInsertId());
-    const QVariant id = MySQL51.selectValue(QStringLiteral("select id from vtl_reports where uid=:UID"), {{QStringLiteral("UID"), uid}});
+    const QVariant id = MySQL51.selectValue(QString::fromLatin1(storedId), {{QStringLiteral("UID"), uid}});
     // The list comes back at the new row, also when the blank template cannot be read.
     SQLQuery.close();
     const auto returnToNewRow = [&] {

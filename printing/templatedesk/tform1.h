@@ -31,7 +31,7 @@ public:
     void DBGridEditingDone();
 
     /// The working file of the current row: "<program folder><kod>.lrf".
-    QString workingFile() const;
+    QString workingFile();
     /// The text of the current row's template as the window holds it.
     QString templateBuffer() const { return m_templateBuffer; }
     /// The uid the list returns to when it is opened again.

@@ -192,7 +192,7 @@ void TMainForm::AnalyzesClick(QAction *item)
 
 void TMainForm::HelpBtnClick()
 {
-    vtl::openUrl(vtl::helpUrl(lang, QStringLiteral("analyzes.html")));
+    vtl::openUrl(vtl::helpUrl(lang, QStringLiteral("analyzes.html")), lang, this);
 }
 
 } // namespace analyzes

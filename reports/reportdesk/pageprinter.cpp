@@ -5,6 +5,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTextDocument>
+#include <stdexcept>
 #include <utility>
 
 namespace reportdesk {
@@ -23,6 +24,9 @@ public:
                           QAbstractPrintDialog::PrintShowPageSize);
         if (vtl::execDialog(dialog) != QDialog::Accepted)
             return false;
+        // Without a printer (and no file chosen) the toolkit prints nothing and says nothing.
+        if (printer.outputFileName().isEmpty() && printer.printerName().isEmpty())
+            throw std::runtime_error("No printer is installed, so nothing was printed.");
         // The range offered in the dialog does not limit the print: every sheet is printed.
         printer.setPrintRange(QPrinter::AllPages);
         printer.setFromTo(0, 0);

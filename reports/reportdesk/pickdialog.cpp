@@ -132,7 +132,7 @@ void PickDialog::handle(const std::function<void()> &handler)
 
 void PickDialog::helpClick()
 {
-    vtl::openUrl(vtl::helpUrl(lang, QStringLiteral("reportdesk.html")));
+    vtl::openUrl(vtl::helpUrl(lang, QStringLiteral("reportdesk.html")), lang, this);
 }
 
 bool PickDialog::eventFilter(QObject *watched, QEvent *event)

@@ -118,6 +118,42 @@ TEST_F(Expenses, ItemAndPaymentTypeArePickedFromTheirLists)
     EXPECT_EQ(value("select concat(id, '/', type_pay) from vtl_expenses where pkey=102"), item + "/" + payment);
 }
 
+// Down on the last row appends a blank row that is no entry yet: a pick on it offers no
+// list and stores nothing, and the grid shows only what is stored.
+TEST_F(Expenses, APickOnAnAppendedRowChangesNothing)
+{
+    auto window = show();
+    const QString entries = value("select count(*) from vtl_expenses");
+    const int rows = window->SQLQuery1.recordCount();
+    vtl::test::clickCell(window->DBGrid1, rows - 1, columnOf(*window, "Remark"));
+    vtl::test::press(Qt::Key_Down);
+    ASSERT_EQ(window->SQLQuery1.recordCount(), rows + 1);
+    vtl::test::doubleClickCell(window->DBGrid1, rows, columnOf(*window, "Incomes / Expenses"));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_EQ(window->SQLQuery1.recordCount(), rows);
+    EXPECT_EQ(value("select count(*) from vtl_expenses"), entries);
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+}
+
+// Help opens the page in the browser; without a browser that takes it, a message says so
+// in the program's language.
+TEST_F(Expenses, HelpSaysWhyWithoutABrowser)
+{
+    for (const auto &[lang, text] : {std::pair{QStringLiteral("en"), QStringLiteral("No web browser could open")},
+                                     std::pair{QStringLiteral("bg"), QStringLiteral("Няма уеб браузър")}}) {
+        auto window = std::make_unique<expenses::TMainForm>(lang, startArguments("expenses", 0));
+        desktop.accepts = false;
+        window->ToolButton2->trigger();
+        ASSERT_EQ(desktop.opened.size(), 1);
+        EXPECT_TRUE(desktop.opened.first().toString().endsWith("/help/" + lang + "/expenses.html"));
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_TRUE(messages.messages.first().text.startsWith(text)) << messages.messages.first().text.toStdString();
+        EXPECT_TRUE(messages.messages.first().text.contains(desktop.opened.first().toDisplayString()));
+        desktop.opened.clear();
+        messages.messages.clear();
+    }
+}
+
 TEST_F(Expenses, AnImpossibleDateInTheGridIsRefusedNamingItsColumn)
 {
     auto window = show();

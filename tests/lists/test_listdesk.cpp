@@ -186,6 +186,24 @@ TEST_F(Filters, EveryLaterOpenFiltersOnEveryColumnAsParameters)
     EXPECT_EQ(window->SQLQuery1.recordCount(), 3);
 }
 
+// A session broken under the window: the next filter key shows the server's text, the one
+// after it lists on a new session with the preamble, and the typed filter is still there.
+TEST_F(Filters, ABrokenSessionCostsOneMessageAndKeepsTheTypedFilter)
+{
+    auto window = show(100);
+    vtl::test::breakSession(window->MySQL51);
+    typeFilter(*window, 1, "r");
+    ASSERT_EQ(messages.errors().size(), 1);
+    EXPECT_TRUE(messages.errors().first() == "Lost connection to server during query" ||
+                messages.errors().first() == "Server has gone away")
+        << messages.errors().first().toStdString();
+    typeFilter(*window, 2, "c");
+    EXPECT_EQ(messages.errors().size(), 1) << messages.errors().join('\n').toStdString();
+    EXPECT_EQ(window->filterEdits[1]->text(), "r");
+    EXPECT_EQ(columnTexts(*window, 1), (Texts{"Charlie"}));
+    EXPECT_EQ(window->MySQL51.selectValue("select @@character_set_client").toString(), "utf8mb3");
+}
+
 TEST_F(Filters, QuotesPercentAndUnderscoreNeverChangeTheStatement)
 {
     db().exec("insert into t_fix (id, name, note) values (4, 'O''Brien', 'x'), (5, '100% pure_', 'y'), (6, 'a\\\\b', 'z')");

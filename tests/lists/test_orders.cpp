@@ -119,6 +119,49 @@ TEST_F(Orders, CancelledPickKeepsTheSelection)
     EXPECT_EQ(window->proizvod->text(), ",91");
 }
 
+// A click and Space on the "Selected" cell mark a maker the same way: the selection text
+// follows the mark, and Accept takes what looks chosen.
+TEST_F(Orders, ClickAndSpaceMarkAMakerAlike)
+{
+    for (const bool space : {false, true}) {
+        auto window = show();
+        window->proizvod->setText(",91");
+        dialogs.answer([space](QDialog &dialog) {
+            auto &pick = static_cast<orders::TForm2 &>(dialog);
+            vtl::test::type("Fixture Works T");
+            ASSERT_TRUE(pick.SQLQuery1.locate("kod", 912));
+            const int row = pick.SQLQuery1.recNo();
+            if (space) {
+                vtl::test::focus(pick.Searchgrid);
+                pick.Searchgrid->setCurrentIndex(pick.Searchgrid->model()->index(row, 2));
+                vtl::test::press(Qt::Key_Space);
+            } else {
+                vtl::test::clickCell(pick.Searchgrid, row, 2);
+            }
+            EXPECT_EQ(pick.SQLQuery1.field("selected").toString(), "1");
+            EXPECT_EQ(pick.selected->text(), ",91,912");
+            vtl::test::click(pick.ToolButton1);
+        });
+        window->proizvodButtonClick();
+        EXPECT_EQ(window->proizvod->text(), ",91,912") << (space ? "Space" : "click");
+    }
+}
+
+// Save As on a desktop without a program for the file: the file is written and the
+// message says why nothing opened.
+TEST_F(Orders, SaveAsWithoutAProgramSaysWhy)
+{
+    auto window = show();
+    window->proizvod->setText(",91");
+    desktop.accepts = false;
+    const QString path = folder.filePath("order.html");
+    files.answer(path);
+    vtl::test::click(window->ToolBar1->widgetForAction(window->SaveBtn));
+    EXPECT_TRUE(QFile::exists(path));
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages.first().text.contains("no program could open it")) << messages.messages.first().text.toStdString();
+}
+
 TEST_F(Orders, EveryTextHasAnEntryInEachCatalogue)
 {
     auto window = show();

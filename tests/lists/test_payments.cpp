@@ -5,6 +5,8 @@
 #include "common/translation.h"
 #include "lists/payments/tmainform.h"
 #include "tests/lists/listsfixture.h"
+#include "tests/support/guimessagerecorder.h"
+#include "tests/support/privateserver.h"
 #include "tests/support/gui.h"
 
 #include <QTest>
@@ -143,6 +145,98 @@ TEST_F(Payments, DeleteWithoutPaymentsAsksAndDoesNothingInTheLanguagesRule)
         EXPECT_EQ(messages.messages.last().caption, caption);
     }
     EXPECT_EQ(value("select count(*) from vtl_sales_cash where num=9003"), "1");
+}
+
+// A payment saved or deleted while the counterparty box is cleared or half-typed: the
+// documents stay as shown instead of being read for an id the box does not hold.
+TEST_F(Payments, ABoxWithoutAWholeNumberLeavesTheDocumentsAsTheyAre)
+{
+    for (const QString &box : {QString(), QStringLiteral("9x")}) {
+        auto window = show();
+        window->SQLQuery1.locate("nomer", 9001);
+        clickAction(*window, window->addbtn);
+        window->klient->setText(box);
+        vtl::test::focus(window->DBGrid2);
+        window->DBGrid2->setCurrentIndex(window->DBGrid2->model()->index(window->SQLQuery2.recNo(), 6));
+        vtl::test::press(Qt::Key_Return);
+        vtl::test::type("25");
+        vtl::test::press(Qt::Key_Return);
+        EXPECT_EQ(value("select paid from vtl_sales_mast where num=9001 and typ=0"), "25.00");
+        EXPECT_EQ(window->SQLQuery1.field("nomer").toString(), "9001");
+        messages.answer(vtl::Answer::Yes);
+        clickAction(*window, window->delbtn);
+        EXPECT_EQ(value("select count(*) from vtl_sales_cash where num=9001"), "0");
+        EXPECT_EQ(documents(*window).size(), 2u);
+        EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+    }
+}
+
+// Started for a database it cannot reach, the window opens and says why.
+TEST_F(Payments, AFailedStartShowsTheServersTextAndOpensTheWindow)
+{
+    vtl::db::ConnectionSettings s = database().settings();
+    const QString line = vtl::startlineHead("payments") +
+        vtl::connectionargs("vtl_no_such_database", s.user, s.password, s.host, s.port);
+    payments::TMainForm window("en", vtl::splitCommandLine(line).mid(1));
+    window.show();
+    ASSERT_EQ(messages.errors().size(), 1);
+    EXPECT_EQ(messages.errors().first(), "Unknown database 'vtl_no_such_database'");
+    window.klient->setText("900");
+    EXPECT_FALSE(window.SQLQuery1.isOpen());
+}
+
+// The server restarted under an open window: the next save shows the server's text and
+// keeps the typed amount, the one after it stores that amount once on a new session with
+// the preamble's settings.
+TEST(PaymentsReconnect, ARestartCostsOneMessageAndNothingTyped)
+{
+    vtl::test::PrivateServer server;
+    vtl::test::TestDatabase database(vtl::test::TestDatabase::Content::Schema, server.settings());
+    vtl::db::Connection &db = database.connection();
+    db.exec("insert into vtl_cp (id, name) values (900, 'Payments fixture Ltd.')");
+    db.exec("insert into vtl_sales_mast (num, typ, id_cp, dat, type_pay, total) values (9001, 0, 900, curdate(), 0, 100)");
+    vtl::test::MessageRecorder messages;
+    const vtl::db::ConnectionSettings s = database.settings();
+    const QString line = vtl::startlineHead("payments") + vtl::connectionargs(s.database, s.user, s.password, s.host, s.port);
+    payments::TMainForm window("en", vtl::splitCommandLine(line).mid(1));
+    vtl::test::showWindow(window);
+    window.klient->setText("900");
+    window.addbtn->trigger();
+    const auto typeAmount = [&](const QString &amount) {
+        vtl::test::focus(window.DBGrid2);
+        window.DBGrid2->setCurrentIndex(window.DBGrid2->model()->index(window.SQLQuery2.recNo(), 6));
+        vtl::test::press(Qt::Key_Return);
+        vtl::test::press(Qt::Key_A, Qt::ControlModifier);
+        vtl::test::type(amount);
+        vtl::test::press(Qt::Key_Return);
+    };
+    // A connection of its own each time: the test's sessions go with the restart as well.
+    const auto stored = [&](const QString &sql) {
+        vtl::db::Connection reader(database.settings());
+        reader.open();
+        return reader.selectValue(sql).toString();
+    };
+    const auto paid = [&] { return stored("select paid from vtl_sales_mast where num=9001"); };
+    typeAmount("40");
+    ASSERT_EQ(paid(), "40.00");
+    ASSERT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+
+    server.restart();
+    typeAmount("55");
+    ASSERT_EQ(messages.errors().size(), 1);
+    EXPECT_TRUE(messages.errors().first() == "Lost connection to server during query" ||
+                messages.errors().first() == "Server has gone away")
+        << messages.errors().first().toStdString();
+    EXPECT_EQ(window.SQLQuery2.field("suma").value().toDouble(), 55.0) << "the typed amount stays";
+    EXPECT_EQ(paid(), "40.00");
+
+    // The next save: the cell is left once more with the amount it shows.
+    typeAmount(window.SQLQuery2.field("suma").toString());
+    EXPECT_EQ(messages.errors().size(), 1) << messages.errors().join('\n').toStdString();
+    EXPECT_EQ(paid(), "55.00");
+    EXPECT_EQ(stored("select count(*) from vtl_sales_cash where num=9001"), "1");
+    EXPECT_EQ(window.MySQL51.selectValue("select @@autocommit").toInt(), 1);
+    EXPECT_EQ(window.MySQL51.selectValue("select @@character_set_client").toString(), "utf8mb3");
 }
 
 TEST_F(Payments, EveryTextHasAnEntryInEachCatalogue)

@@ -9,6 +9,7 @@
 #include "tests/support/gui.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -123,6 +124,36 @@ TEST_F(Rights, ClickOnAllowedIsSavedAtOnce)
     EXPECT_EQ(allowed(maria, "razhodibtn"), "1/2/0");
     vtl::test::clickCell(window->DBGrid2, 3, 0); // a click on the caption saves the row as it is
     EXPECT_EQ(allowed(maria, "fakturaMenu"), "1/1/0");
+}
+
+// A click on the half-visible last row saves that row's right and does not scroll the
+// grid, so a second click at the same place changes the same right back.
+TEST_F(Rights, AClickOnTheHalfVisibleLastRowSavesThatRowsRight)
+{
+    for (int i = 0; i < 60; ++i)
+        db().exec("insert into vtl_rights (userid, description, caption, allowed, ismenu) values (1, :D, :D, 1, 1)",
+                  {{"D", QString("Item%1").arg(i, 2, 10, QChar('0'))}});
+    auto window = show();
+    vtl::widgets::DBGrid *grid = window->DBGrid2;
+    // The view ends in the middle of a row.
+    const int cut = grid->viewport()->height() % grid->rowHeight(0);
+    window->resize(window->width(), window->height() - cut + grid->rowHeight(0) / 2);
+    QCoreApplication::processEvents();
+    const int height = grid->viewport()->height();
+    const int row = grid->rowAt(height - 1);
+    ASSERT_GE(row, 0);
+    const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+    ASSERT_LT(cell.top(), height);
+    ASSERT_GT(cell.bottom(), height) << "the row is half visible";
+    const QString description = grid->model()->index(row, 2).data().toString();
+    const int scrolled = grid->verticalScrollBar()->value();
+    const QPoint pointer(cell.center().x(), cell.top() + 2);
+    vtl::test::click(grid->viewport(), pointer);
+    EXPECT_EQ(grid->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(allowed(maria, description), "0/1/0");
+    vtl::test::click(grid->viewport(), pointer);
+    EXPECT_EQ(allowed(maria, description), "1/1/0");
+    EXPECT_EQ(value("select count(*) from vtl_rights where userid=1 and allowed=0"), "0");
 }
 
 TEST_F(Rights, SpaceOnAllowedIsSavedWhenTheKeyIsReleased)

@@ -69,6 +69,10 @@ protected:
     {
         writeConfig(extraConfig);
         addUser(clerk, "Clerk", "x");
+        // Granted by the administrator: a new user's rows for these start not allowed.
+        db().exec("insert into vtl_rights (userid,description,allowed,ismenu) values "
+                  "(:ID,'UserRightsMenu',1,1), (:ID,'UsersListMenu',1,1)",
+                  {{"ID", clerk}});
         start();
         login("Clerk", "x");
         ASSERT_TRUE(MainForm->isVisible());
@@ -142,7 +146,7 @@ TEST_F(LaunchTest, BeforeTheLogInNoItemStartsItsModuleAndSaysSo)
     addModule("listdesk");
     start();
     const auto isLaunchItem = [](const QAction *item) {
-        return item->objectName().isEmpty() // a built Lists item
+        return item->objectName().isEmpty() || item->objectName() == "UsersListMenu" // a built Lists item
                || std::any_of(std::begin(launchTable), std::end(launchTable),
                               [item](const LaunchCase &c) { return item->objectName() == c.item; });
     };

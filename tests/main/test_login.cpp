@@ -1,4 +1,5 @@
 #include "common/inifile.h"
+#include "common/seams/guarded.h"
 #include "main/forms.h"
 #include "main/passwordcheck.h"
 #include "main/startup.h"
@@ -185,6 +186,30 @@ TEST_F(LoginTest, EscEndsTheProgram)
     vtl::test::press(Qt::Key_Escape);
     EXPECT_FALSE(LoginForm->isVisible());
     EXPECT_FALSE(MainForm->isVisible());
+}
+
+// The main program's session broken under a logged-in clerk: the next action that reaches
+// the database shows the server's text, the one after it works on a new session that has
+// the preamble and the clerk as @user again.
+TEST_F(LoginTest, ABrokenSessionIsReopenedWithTheLoggedInUser)
+{
+    addUser(7, "Clerk", "x");
+    start();
+    login("Clerk", "x");
+    ASSERT_TRUE(loggedIn());
+    vtl::db::Connection &session = *LoginForm->MySQL51;
+    vtl::test::breakSession(session);
+    const auto nextAction = [] { vtl::guarded(MainForm, [] { MainForm->TransMenu(); }); };
+    nextAction();
+    ASSERT_EQ(messages.errors().size(), 1);
+    EXPECT_TRUE(messages.errors().first() == "Lost connection to server during query" ||
+                messages.errors().first() == "Server has gone away")
+        << messages.errors().first().toStdString();
+    nextAction();
+    EXPECT_EQ(messages.errors().size(), 1) << messages.errors().join('\n').toStdString();
+    EXPECT_EQ(session.selectValue("select @user").toInt(), 7);
+    EXPECT_EQ(session.selectValue("select @@character_set_client").toString(), "utf8mb3");
+    EXPECT_EQ(session.selectValue("select @@autocommit").toInt(), 1);
 }
 
 TEST_F(LoginTest, HelpOpensTheLoginPageInTheLanguage)

@@ -1,4 +1,5 @@
 #include "main/forms.h"
+#include "main/startup.h"
 #include "main/tloginform.h"
 #include "main/tmainform.h"
 #include "main/twizardform.h"
@@ -87,7 +88,7 @@ TEST_F(RightsTest, RegistersEveryVisibleItemAndEveryButtonButCloseAndHelp)
                       "PassMenu",       "PlashtaneMenu", "ProfCorMenu",  "ProfMenu",      "ProtocolMenu",
                       "SalRecCorMenu",  "SalRecMenu",    "SkladovaMenu", "SupportMenu",   "UserRightsMenu",
                       "WastageMenu",    "WizardMenu",    "Zaqvka_pn",    "connectionMenu", "fakturaMenu",
-                      "paydostmenu"};
+                      "paydostmenu",    "UsersListMenu"};
     menus.sort(Qt::CaseInsensitive);
     EXPECT_EQ(rows(1, 0), menus) << "Archive is hidden at registration and never registered";
     EXPECT_EQ(rows(2, 0), (QStringList{"analyzesbtn", "dostavkibtn", "nastroikibtn", "nomenklaturibtn", "OrdersBtn",
@@ -97,8 +98,36 @@ TEST_F(RightsTest, RegistersEveryVisibleItemAndEveryButtonButCloseAndHelp)
     EXPECT_EQ(row("OptionsMenu", "caption,allowed,isdeprecated"), "Options/0/0");
     EXPECT_FALSE(item("OptionsMenu")->isEnabled());
     EXPECT_EQ(db().selectValue("select count(*) from vtl_rights where userid= :ID and allowed=1", {{"ID", clerk}}).toInt(),
-              menus.size() + 8 - 1)
-        << "new rows take the table's default";
+              menus.size() + 8 - 1 - 2)
+        << "new rows take the table's default but User Rights and the Users list";
+}
+
+// A new user's rows for User Rights and the Users list start not allowed, so a clerk who
+// adds a user cannot give that user the rights editor; the administrator's grant holds
+// across the next registrations.
+TEST_F(RightsTest, UserRightsAndTheUsersListStartNotAllowedUntilTheAdministratorGrantsThem)
+{
+    startAs("Clerk");
+    EXPECT_EQ(row("UserRightsMenu", "allowed,ismenu"), "0/1");
+    EXPECT_EQ(row("UsersListMenu", "allowed,ismenu"), "0/1");
+    EXPECT_EQ(row("UsersListMenu", "caption"), "Users");
+    EXPECT_FALSE(item("UserRightsMenu")->isEnabled());
+    EXPECT_FALSE(item("UsersListMenu")->isEnabled());
+    EXPECT_TRUE(item("fakturaMenu")->isEnabled());
+    MainForm->TransMenu(); // a change of language rebuilds the Lists menu
+    const QList<QAction *> lists = MainForm->Nomenklaturipopup->actions();
+    const auto users = std::find_if(lists.begin(), lists.end(),
+                                    [](const QAction *a) { return a->objectName() == "UsersListMenu"; });
+    ASSERT_NE(users, lists.end());
+    EXPECT_FALSE((*users)->isEnabled());
+    destroyForms();
+
+    db().exec("update vtl_rights set allowed=1 where userid= :ID and description in ('UserRightsMenu','UsersListMenu')",
+              {{"ID", clerk}});
+    startAs("Clerk");
+    EXPECT_EQ(row("UserRightsMenu", "allowed"), "1");
+    EXPECT_TRUE(item("UserRightsMenu")->isEnabled());
+    EXPECT_TRUE(item("UsersListMenu")->isEnabled());
 }
 
 TEST_F(RightsTest, ForbiddenItemsAreDisabled)

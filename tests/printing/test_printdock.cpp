@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -605,6 +606,27 @@ TEST_F(PrintdockTest, HtmlExportShowsFramesAndPictureWhereThePdfHasThem)
         return count;
     };
     EXPECT_NEAR(double(ink(browser)), double(ink(printed)), double(ink(printed)) * 0.35);
+}
+
+// Two runs of one report at once each keep a working file of their own: the first to
+// close takes only its own, and the other still prints from its file.
+TEST_F(PrintdockTest, RunsOfOneReportEachHaveTheirOwnWorkingFile)
+{
+    const qint64 invoice = demoInvoice();
+    auto first = start(printline(0, {{QStringLiteral("num"), invoice}, {QStringLiteral("typ"), 0}}, QString()));
+    auto second = start(printline(0, {{QStringLiteral("num"), invoice}, {QStringLiteral("typ"), 0}}, QString()));
+    vtl::test::showWindow(*first);
+    vtl::test::showWindow(*second);
+    ASSERT_TRUE(QFile::exists(first->workingFile()));
+    ASSERT_TRUE(QFile::exists(second->workingFile()));
+    EXPECT_NE(first->workingFile(), second->workingFile());
+    EXPECT_TRUE(QFileInfo(first->workingFile()).fileName().startsWith(QStringLiteral("0-")));
+    first->close();
+    EXPECT_FALSE(QFile::exists(first->workingFile()));
+    EXPECT_TRUE(QFile::exists(second->workingFile()));
+    second->close();
+    EXPECT_FALSE(QFile::exists(second->workingFile()));
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join(u'\n').toStdString();
 }
 
 } // namespace

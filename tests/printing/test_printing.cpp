@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace printing::test {
@@ -76,6 +77,37 @@ TEST_F(PrintdockProcess, AnInvoicePrintsThroughItsPrintline)
     for (const QString &text : expected)
         EXPECT_TRUE(page.contains(text)) << text.toStdString() << " is not printed:\n" << page.toStdString();
     EXPECT_FALSE(QFile::exists(QDir(qEnvironmentVariable("VTL_PROGRAM_DIR")).filePath(QStringLiteral("0.lrf"))));
+}
+
+// Two printdock processes of one report printing two invoices at the same time: each job
+// is the page of its own invoice, and neither run leaves a working file.
+TEST_F(PrintdockProcess, TwoRunsOfOneReportAtOncePrintTheirOwnDocuments)
+{
+    setFlags(0, 1, 0, 0);
+    const qint64 invoices[] = {createInvoice(1), createInvoice(2)};
+    QProcess runs[2];
+    for (int i = 0; i < 2; ++i) {
+        runs[i].setWorkingDirectory(folder.path());
+        runs[i].start(QDir(qEnvironmentVariable("VTL_PROGRAM_DIR")).filePath(QStringLiteral("printdock")),
+                      printline(0, {{QStringLiteral("num"), invoices[i]}, {QStringLiteral("typ"), 0}}));
+    }
+    for (QProcess &run : runs) {
+        ASSERT_TRUE(run.waitForFinished(60000));
+        EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    }
+    const QStringList jobs = queue().waitForJobs(2);
+    ASSERT_EQ(jobs.size(), 2);
+    QSet<qint64> numbers;
+    for (const QString &job : jobs) {
+        const QStringList pages = jobPages(job);
+        ASSERT_EQ(pages.size(), 1);
+        for (qint64 invoice : invoices)
+            if (pages.front().contains(QStringLiteral("No. %1").arg(invoice, 10, 10, QLatin1Char('0'))))
+                numbers.insert(invoice);
+    }
+    EXPECT_EQ(numbers, (QSet<qint64>{invoices[0], invoices[1]}));
+    const QStringList left = QDir(qEnvironmentVariable("VTL_PROGRAM_DIR")).entryList({QStringLiteral("0*.lrf")}, QDir::Files);
+    EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
 }
 
 // An invoice of three pages repeats the column captions at the top of every page and

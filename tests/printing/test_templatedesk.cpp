@@ -160,7 +160,8 @@ TEST_F(Templatedesk, AddStartsFromUntitledAndSaveInDbStoresTheWorkingFile)
     const qint64 uid = currentUid();
     const QString untitled = vtl::report::readTemplateText(folder.filePath(QStringLiteral("Untitled.lrf")));
     EXPECT_EQ(stored(QStringLiteral("report"), uid).toString(), untitled);
-    EXPECT_EQ(window->workingFile(), folder.filePath(QStringLiteral("0.lrf")));
+    const int id = stored(QStringLiteral("id"), uid).toInt();
+    EXPECT_EQ(window->workingFile(), folder.filePath(QString::number(id) + QStringLiteral(".lrf")));
     EXPECT_EQ(vtl::report::readTemplateText(window->workingFile()), untitled);
 
     QString quoted = untitled;
@@ -170,6 +171,42 @@ TEST_F(Templatedesk, AddStartsFromUntitledAndSaveInDbStoresTheWorkingFile)
     EXPECT_EQ(stored(QStringLiteral("report"), uid).toString(), quoted);
     EXPECT_EQ(currentUid(), uid);
     EXPECT_EQ(window->templateBuffer(), quoted);
+}
+
+// A new row takes a report id above every other, so two Adds make two reports, each with
+// its working file; an Id typed into a new row (never stored) leads neither Save in DB nor
+// Delete to another report: Delete with Yes removes the new row and leaves every template.
+TEST_F(Templatedesk, AddedRowsAreReportsOfTheirOwnAndDeleteTakesOnlyThem)
+{
+    vtl::db::Connection &db = database.connection();
+    const auto templates = [&] {
+        return db.selectValue(QStringLiteral("select group_concat(uid order by uid) from vtl_reports")).toString();
+    };
+    const QString shipped = templates();
+    const int highest = db.selectValue(QStringLiteral("select max(id) from vtl_reports")).toInt();
+    window->addbtn->trigger();
+    const qint64 first = currentUid();
+    window->addbtn->trigger();
+    const qint64 second = currentUid();
+    ASSERT_TRUE(messages.errors().isEmpty()) << messages.errors().join(u'\n').toStdString();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(stored(QStringLiteral("id"), first).toInt(), highest + 1);
+    EXPECT_EQ(stored(QStringLiteral("id"), second).toInt(), highest + 2);
+    EXPECT_TRUE(QFile::exists(folder.filePath(QString::number(highest + 1) + QStringLiteral(".lrf"))));
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("0.lrf"))));
+
+    vtl::report::writeTemplateText(folder.filePath(QStringLiteral("0.lrf")), QStringLiteral("not this report's"));
+    editCell(1, QStringLiteral("0"));
+    window->s2dbbtn->trigger();
+    EXPECT_NE(stored(QStringLiteral("report"), second).toString(), QStringLiteral("not this report's"));
+    for (qint64 uid : {second, first}) {
+        ASSERT_EQ(currentUid(), uid);
+        messages.answer(Answer::Yes);
+        window->delbtn->trigger();
+    }
+    EXPECT_EQ(templates(), shipped);
+    EXPECT_EQ(db.selectValue(QStringLiteral("select count(*) from vtl_reports where id=0")).toInt(), 2);
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join(u'\n').toStdString();
 }
 
 TEST_F(Templatedesk, AddWithoutUntitledInsertsTheRowAndSaysWhy)

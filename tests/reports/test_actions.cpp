@@ -4,6 +4,7 @@
 #include "reports/reportdesk/runtimetexts.h"
 #include "tests/support/gui.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QStackedWidget>
 #include <QTest>
@@ -86,6 +87,21 @@ TEST_F(ActionTest, PrintHandsTheShownPageToThePrinter)
     ASSERT_EQ(printer.printed.size(), 1);
     EXPECT_TRUE(printer.printed.first().contains(QLatin1String("Rila Trade Ltd.")));
     EXPECT_TRUE(printer.printed.first().contains(QLatin1String("Debtors")));
+}
+
+// The real print dialog accepted on a machine without a printer: Print says why instead of
+// printing nothing.
+TEST_F(ActionTest, PrintWithoutAPrinterSaysWhy)
+{
+    qputenv("CUPS_SERVER", QFile::encodeName(folder.filePath(QStringLiteral("no-cups.sock"))));
+    auto window = open(QStringLiteral("401"));
+    PagePrinter *recorder = PagePrinter::install(nullptr);
+    dialogs.answer([](QDialog &dialog) { dialog.accept(); });
+    window->printbtn->trigger();
+    PagePrinter::install(recorder);
+    qunsetenv("CUPS_SERVER");
+    ASSERT_EQ(messages.errors().size(), 1);
+    EXPECT_EQ(messages.errors().first(), QStringLiteral("No printer is installed, so nothing was printed."));
 }
 
 // Select columns brings the raw grid, its chooser and navigator; Preview the page again.

@@ -375,5 +375,23 @@ TEST_F(WindowTest, PageOverTheLimitShowsTheRawGrid)
     EXPECT_EQ(messages.messages.last().text, runtimeText(RuntimeText::PageNotInView, QStringLiteral("en")));
 }
 
+// A session broken under the window: the next run shows the server's text, the one after
+// it runs on a new session with the preamble.
+TEST_F(WindowTest, ABrokenSessionCostsOneMessage)
+{
+    auto window = open(QStringLiteral("401"));
+    vtl::test::breakSession(window->MySQL51);
+    window->refreshbtnClick();
+    ASSERT_EQ(messages.errors().size(), 1);
+    EXPECT_TRUE(messages.errors().first() == QStringLiteral("Lost connection to server during query") ||
+                messages.errors().first() == QStringLiteral("Server has gone away"))
+        << messages.errors().first().toStdString();
+    window->refreshbtnClick();
+    EXPECT_EQ(messages.errors().size(), 1) << messages.errors().join(u'\n').toStdString();
+    EXPECT_TRUE(pageText(*window).contains(QStringLiteral("Rila Trade Ltd.")));
+    EXPECT_EQ(window->MySQL51.selectValue(QStringLiteral("select @@character_set_client")).toString(),
+              QStringLiteral("utf8mb3"));
+}
+
 } // namespace
 } // namespace reportdesk::test

@@ -100,8 +100,19 @@ void programPreamble(Connection &connection)
     connection.exec(QStringLiteral("SET NAMES utf8"));
 }
 
-TestDatabase::TestDatabase(Content content)
+void breakSession(Connection &victim)
 {
+    Connection admin(victim.settings());
+    admin.open();
+    admin.exec(QStringLiteral("KILL CONNECTION :ID"),
+               {{QStringLiteral("ID"), victim.selectValue(QStringLiteral("select connection_id()"))}});
+}
+
+TestDatabase::TestDatabase(Content content) : TestDatabase(content, serverSettings()) {}
+
+TestDatabase::TestDatabase(Content content, const ConnectionSettings &on) : m_server(on)
+{
+    m_server.database.clear();
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     QString stem = program.left(20);
     for (QChar &c : stem)
@@ -111,7 +122,7 @@ TestDatabase::TestDatabase(Content content)
                  .arg(stem)
                  .arg(QCoreApplication::applicationPid())
                  .arg(QRandomGenerator::global()->generate() % 1000000);
-    Connection server(serverSettings());
+    Connection server(m_server);
     server.open();
     server.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci").arg(m_name));
     if (content != Content::Empty)
@@ -122,7 +133,7 @@ TestDatabase::~TestDatabase()
 {
     m_shared.reset();
     try {
-        Connection server(serverSettings());
+        Connection server(m_server);
         server.open();
         server.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_name));
     } catch (const std::exception &) {
@@ -132,10 +143,19 @@ TestDatabase::~TestDatabase()
 
 ConnectionSettings TestDatabase::settings() const
 {
-    return underSuiteAccount() ? suiteAccountSettings(m_name) : adminSettings();
+    // The suite's account exists on the test command's server only, not on a private one.
+    const ConnectionSettings testServer = serverSettings();
+    if (!underSuiteAccount() || m_server.host != testServer.host || m_server.port != testServer.port)
+        return adminSettings();
+    return suiteAccountSettings(m_name);
 }
 
-ConnectionSettings TestDatabase::adminSettings() const { return serverSettings(m_name); }
+ConnectionSettings TestDatabase::adminSettings() const
+{
+    ConnectionSettings settings = m_server;
+    settings.database = m_name;
+    return settings;
+}
 
 std::unique_ptr<Connection> TestDatabase::connect() const
 {
@@ -162,7 +182,7 @@ void TestDatabase::install(bool demo) const
 
 void TestDatabase::generate(const QStringList &arguments) const
 {
-    run(sourceDir() + QStringLiteral("/scripts/db-generate"), arguments, clientEnvironment(settings()));
+    run(sourceDir() + QStringLiteral("/scripts/db-generate"), arguments, clientEnvironment(adminSettings()));
 }
 
 void TestDatabase::loadFile(const QString &path) const

@@ -30,6 +30,10 @@ QProcessEnvironment clientEnvironment(const ConnectionSettings &settings);
 /// The preamble every program sends after connecting.
 void programPreamble(Connection &connection);
 
+/// Breaks the session of `victim` as a broken link would: KILL CONNECTION from a session
+/// of its own with the same settings.
+void breakSession(Connection &victim);
+
 /// A database of its own for one test suite, uniquely named (suites run in
 /// parallel), dropped when the object goes.
 class TestDatabase
@@ -40,6 +44,8 @@ public:
     enum class Content { Empty, Schema, Demo };
 
     explicit TestDatabase(Content content = Content::Schema);
+    /// The same on another server (a PrivateServer) than the test command's.
+    TestDatabase(Content content, const ConnectionSettings &on);
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;
@@ -67,6 +73,7 @@ public:
 private:
     void install(bool demo) const;
 
+    ConnectionSettings m_server;
     QString m_name;
     std::unique_ptr<Connection> m_shared;
 };
