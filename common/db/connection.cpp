@@ -15,6 +15,12 @@ Connection::~Connection() { close(); }
 
 void Connection::open()
 {
+    m_session.clear();
+    connect();
+}
+
+void Connection::connect()
+{
     close();
     MYSQL *mysql = mysql_init(nullptr);
     if (!mysql)
@@ -36,22 +42,40 @@ void Connection::open()
         throw error;
     }
     m_mysql = mysql;
-    if (m_afterConnect) {
-        try {
+    m_lost = false;
+    try {
+        if (m_afterConnect)
             m_afterConnect(*this);
-        } catch (...) {
-            close();
-            throw;
-        }
+        for (const QString &statement : m_session)
+            execBound(statement.toUtf8());
+    } catch (...) {
+        close();
+        throw;
     }
 }
 
 void Connection::close()
 {
+    m_lost = false;
     if (m_mysql) {
         mysql_close(m_mysql);
         m_mysql = nullptr;
     }
+}
+
+MYSQL *Connection::session()
+{
+    if (m_lost) {
+        try {
+            connect();
+        } catch (...) {
+            // Still lost: the next statement tries again.
+            m_lost = true;
+            throw;
+        }
+    }
+    checkOpen();
+    return m_mysql;
 }
 
 void Connection::checkOpen() const
@@ -66,6 +90,16 @@ Error Connection::lastError(const QByteArray &statement) const
                  QString::fromLatin1(mysql_sqlstate(m_mysql)), QString::fromUtf8(statement));
 }
 
+Error Connection::failure(const QByteArray &statement)
+{
+    Error error = lastError(statement);
+    if (error.connectionLost()) {
+        close();
+        m_lost = true;
+    }
+    return error;
+}
+
 void Connection::drainResults(const QByteArray &statement)
 {
     // A CALL answers with a status result after its own results; all of them
@@ -76,39 +110,50 @@ void Connection::drainResults(const QByteArray &statement)
         if (MYSQL_RES *result = mysql_store_result(m_mysql))
             mysql_free_result(result);
         else if (mysql_field_count(m_mysql) != 0)
-            throw lastError(statement);
+            throw failure(statement);
         my_ulonglong rows = mysql_affected_rows(m_mysql);
         if (rows != my_ulonglong(-1))
             affected = rows;
         status = mysql_next_result(m_mysql);
         if (status > 0)
-            throw lastError(statement);
+            throw failure(statement);
     } while (status == 0);
     m_affectedRows = affected;
 }
 
 void Connection::execBound(const QByteArray &statement)
 {
-    checkOpen();
+    session();
     if (mysql_real_query(m_mysql, statement.constData(), statement.size()) != 0)
-        throw lastError(statement);
+        throw failure(statement);
     drainResults(statement);
 }
 
-void Connection::exec(const SqlText &sql, const Params &params) { execBound(bind(sql, params)); }
+void Connection::exec(const SqlText &sql, const Params &params)
+{
+    // Binding escapes with the live session's character set.
+    session();
+    execBound(bind(sql, params));
+}
 
 void Connection::exec(const QString &sql, const Params &params) { exec(SqlText(sql), params); }
 
+void Connection::execForSession(const QString &statement)
+{
+    execBound(statement.toUtf8());
+    m_session.append(statement);
+}
+
 QVariant Connection::selectValue(const QString &sql, const Params &params)
 {
-    checkOpen();
+    session();
     const QByteArray statement = bind(SqlText(sql), params);
     if (mysql_real_query(m_mysql, statement.constData(), statement.size()) != 0)
-        throw lastError(statement);
+        throw failure(statement);
     QVariant value;
     MYSQL_RES *result = mysql_store_result(m_mysql);
     if (!result && mysql_field_count(m_mysql) != 0)
-        throw lastError(statement);
+        throw failure(statement);
     if (result) {
         MYSQL_ROW row = mysql_fetch_row(result);
         if (row && mysql_num_fields(result) > 0 && row[0]) {
@@ -122,7 +167,7 @@ QVariant Connection::selectValue(const QString &sql, const Params &params)
     while (true) {
         int status = mysql_next_result(m_mysql);
         if (status > 0)
-            throw lastError(statement);
+            throw failure(statement);
         if (status != 0)
             break;
         if (MYSQL_RES *more = mysql_store_result(m_mysql))

@@ -72,25 +72,24 @@ void Query::fetch(std::unique_ptr<Result> &result, std::vector<FieldInfo> &field
 {
     if (!m_connection)
         throw Error(QStringLiteral("The query has no connection"));
-    m_connection->checkOpen();
-    MYSQL *mysql = m_connection->handle();
+    MYSQL *mysql = m_connection->session();
     const QByteArray statement = m_connection->bind(m_select, m_params);
     if (mysql_real_query(mysql, statement.constData(), statement.size()) != 0)
-        throw m_connection->lastError(statement);
+        throw m_connection->failure(statement);
     // The first result with columns is the one shown (a CALL may send more);
     // every other result is consumed.
     int status = 0;
     do {
         MYSQL_RES *next = mysql_store_result(mysql);
         if (!next && mysql_field_count(mysql) != 0)
-            throw m_connection->lastError(statement);
+            throw m_connection->failure(statement);
         if (next && !result)
             result = std::make_unique<Result>(next);
         else if (next)
             mysql_free_result(next);
         status = mysql_next_result(mysql);
         if (status > 0)
-            throw m_connection->lastError(statement);
+            throw m_connection->failure(statement);
     } while (status == 0);
     if (!result)
         throw Error(QStringLiteral("The statement returns no rows to show"), 0, {}, QString::fromUtf8(statement));
@@ -567,6 +566,8 @@ void Query::applyUpdates()
             const char *kind = row->change == Change::Updated ? "update" : row->change == Change::Inserted ? "insert" : "delete";
             throw Error(QStringLiteral("The query has no %1 statement").arg(QLatin1String(kind)));
         }
+        // Binding escapes with the live session's character set.
+        m_connection->session();
         m_connection->execBound(bindChange(sql, *row));
         if (row->change == Change::Inserted) {
             // An appended row gets the key the server gave it.

@@ -85,8 +85,11 @@ void programPreamble(Connection &connection)
     connection.exec(QStringLiteral("SET NAMES utf8"));
 }
 
-TestDatabase::TestDatabase(Content content)
+TestDatabase::TestDatabase(Content content) : TestDatabase(content, serverSettings()) {}
+
+TestDatabase::TestDatabase(Content content, const ConnectionSettings &on) : m_server(on)
 {
+    m_server.database.clear();
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     QString stem = program.left(20);
     for (QChar &c : stem)
@@ -96,7 +99,7 @@ TestDatabase::TestDatabase(Content content)
                  .arg(stem)
                  .arg(QCoreApplication::applicationPid())
                  .arg(QRandomGenerator::global()->generate() % 1000000);
-    Connection server(serverSettings());
+    Connection server(m_server);
     server.open();
     server.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci").arg(m_name));
     if (content != Content::Empty)
@@ -107,7 +110,7 @@ TestDatabase::~TestDatabase()
 {
     m_shared.reset();
     try {
-        Connection server(serverSettings());
+        Connection server(m_server);
         server.open();
         server.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_name));
     } catch (const std::exception &) {
@@ -115,7 +118,12 @@ TestDatabase::~TestDatabase()
     }
 }
 
-ConnectionSettings TestDatabase::settings() const { return serverSettings(m_name); }
+ConnectionSettings TestDatabase::settings() const
+{
+    ConnectionSettings settings = m_server;
+    settings.database = m_name;
+    return settings;
+}
 
 std::unique_ptr<Connection> TestDatabase::connect() const
 {

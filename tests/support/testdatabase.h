@@ -32,6 +32,8 @@ public:
     enum class Content { Empty, Schema, Demo };
 
     explicit TestDatabase(Content content = Content::Schema);
+    /// The same on another server (a PrivateServer) than the test command's.
+    TestDatabase(Content content, const ConnectionSettings &on);
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;
@@ -51,6 +53,7 @@ public:
 private:
     void install(bool demo) const;
 
+    ConnectionSettings m_server;
     QString m_name;
     std::unique_ptr<Connection> m_shared;
 };
