@@ -5,6 +5,7 @@
 #include "tests/db/galeracluster.h"
 #include "tests/documents/linesfixture.h"
 
+#include "common/db/error.h"
 #include "documents/sales/tmainform.h"
 #include "tests/support/gui.h"
 
@@ -83,6 +84,9 @@ TEST_F(WindowThroughHAProxy, NextAddShowsTheLossAndTheOneAfterStoresOnTheNewWrit
     ASSERT_TRUE(galera::proxySees(killed, QStringLiteral("DOWN")));
     const int writer = galera::newWriter(database().settings(), killed);
     ASSERT_NE(writer, 0);
+    // The test's own connection goes through HAProxy too: it meets the loss once, and its
+    // next statement reconnects.
+    EXPECT_THROW(db().exec(QStringLiteral("select 1")), vtl::db::Error);
 
     vtl::test::focus(window->ui.to_pr);
     press(Qt::Key_Return);
