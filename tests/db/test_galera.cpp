@@ -1,12 +1,13 @@
 // The suite on a three-node Galera cluster, which scripts/test starts (scripts/galera) and
-// names in VTL_GALERA_PORTS: every client writes to one node, the other two replicate; when
-// the writer stops, the clients go on on a second node.
+// names in VTL_GALERA_PORTS, with HAProxy in front of it on VTL_GALERA_PROXY_PORT: every
+// client writes to one node, the other two replicate; when the writer stops, the clients go
+// on on a second node.
 #include "common/db/error.h"
 #include "common/db/query.h"
 #include "tests/db/dbtest.h"
+#include "tests/db/galeracluster.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QThread>
 
 #include <atomic>
@@ -20,7 +21,8 @@ namespace {
 
 using vtl::db::ConnectionSettings;
 
-QStringList nodePorts() { return qEnvironmentVariable("VTL_GALERA_PORTS").split(u' ', Qt::SkipEmptyParts); }
+using galera::nodePorts;
+using galera::proxyPort;
 
 // The nodes of the cluster; the database of the tests is made on the first.
 class GaleraTest : public ::testing::Test
@@ -41,18 +43,19 @@ public:
     }
     void SetUp() override
     {
-        const QString skip = qEnvironmentVariable("VTL_GALERA_SKIP");
+        const QString skip = galera::skipReason();
         if (!skip.isEmpty())
-            GTEST_SKIP() << "The Galera cluster could not start on this machine: " << skip.toStdString();
-        if (nodePorts().size() != 3)
-            GTEST_SKIP() << "No Galera cluster was started (scripts/test starts one and sets VTL_GALERA_PORTS).";
+            GTEST_SKIP() << skip.toStdString();
     }
 
     /// A client connection to node 1, 2 or 3, as a module's: preamble and @user.
-    static std::unique_ptr<Connection> connect(int node)
+    static std::unique_ptr<Connection> connect(int node) { return connectToPort(nodePorts()[node - 1].toInt()); }
+    /// A client connection through HAProxy, as a module pointed at HAProxy's address has.
+    static std::unique_ptr<Connection> connectThroughProxy() { return connectToPort(proxyPort()); }
+    static std::unique_ptr<Connection> connectToPort(int port)
     {
         ConnectionSettings settings = database->settings();
-        settings.port = nodePorts()[node - 1].toInt();
+        settings.port = port;
         auto connection = std::make_unique<Connection>(settings);
         connection->setAfterConnect([](Connection &c) {
             vtl::test::programPreamble(c);
@@ -68,14 +71,8 @@ public:
         connection->exec(QStringLiteral("set session wsrep_sync_wait = 1"));
         return connection;
     }
-    static void stopNode(int node)
-    {
-        QProcess stop;
-        stop.setProcessChannelMode(QProcess::MergedChannels);
-        stop.start(QStringLiteral(VTL_SOURCE_DIR "/scripts/galera"), {QStringLiteral("stop"), QString::number(node)});
-        ASSERT_TRUE(stop.waitForFinished(120000));
-        ASSERT_EQ(stop.exitCode(), 0) << stop.readAll().toStdString();
-    }
+    static void stopNode(int node) { galera::run({QStringLiteral("stop"), QString::number(node)}); }
+    static int writerNode() { return galera::writerNode(database->settings()); }
 
     static vtl::test::TestDatabase *database;
 };
@@ -293,6 +290,169 @@ TEST_F(GaleraTest, ClientsFailOverToASecondNodeAndNothingCommittedIsLost)
             " ' | ', (select group_concat(pkey, ' ', quantity_rem order by pkey) from vtl_del_det))"));
     }
     EXPECT_EQ(snapshots[2], snapshots[3]);
+}
+
+// A whole document as every node holds it: headers and batches.
+QString snapshot(Connection &connection)
+{
+    return text(connection, QStringLiteral(
+        "select concat((select group_concat(num, '/', typ, ' ', id_cp, ' ', total order by num, typ) from vtl_sales_mast),"
+        " ' | ', (select group_concat(pkey, ' ', quantity_rem order by pkey) from vtl_del_det))"));
+}
+
+// Clients pointed at HAProxy's address, as the programs' settings are in such an
+// installation, keep storing sales lines while the writing node is killed: each sees one
+// failed statement, its next statement reopens the session by itself on the node HAProxy
+// chose, and it goes on. Nothing committed is lost or stored twice, no number of a series
+// repeats, every node that is up agrees, the killed node rejoins and agrees, and HAProxy
+// keeps the clients on the new writer after the old one is back.
+TEST_F(GaleraTest, ClientsThroughHAProxyGoOnWhenTheWriterIsKilled)
+{
+    galera::allNodesRun();
+    const int killed = writerNode();
+    ASSERT_NE(killed, 0) << "HAProxy sends no client to a node";
+    constexpr int clerks = 6;
+    constexpr int stock = 100000;
+    constexpr int linesAfterTheKill = 5;
+    constexpr int linesBeforeTheKill = 8 * clerks;
+    auto setup = connectThroughProxy();
+    setup->exec(QStringLiteral("insert into vtl_items (name) values ('behind the proxy')"));
+    const qlonglong item = qlonglong(setup->lastInsertId());
+    setup->exec(QStringLiteral("call vtl_del_new(:I, :Q, 2, 0, 2, 50, 3, '0000-00-00', '', '', 20, 0, curdate(),"
+                               " '0000-00-00', 0, 0, @result)"),
+                {{"I", item}, {"Q", stock}});
+    struct ProxyClerk
+    {
+        int counterparty = 0;
+        qlonglong shown = 0;
+        double held = 0;
+        double confirmed = 0;
+        int failedStatements = 0;
+        int linesAfter = 0;
+        QStringList failures;
+    };
+    std::vector<ProxyClerk> work(clerks);
+    for (ProxyClerk &clerk : work) {
+        setup->exec(QStringLiteral("insert into vtl_cp (name) values ('customer behind the proxy')"));
+        clerk.counterparty = int(setup->lastInsertId());
+    }
+    const qlonglong proposed =
+        1 + setup->selectValue(QStringLiteral("select ifnull(max(num), 0) from vtl_sales_mast where typ = 0")).toLongLong();
+    const QString mine = QStringLiteral("select ifnull(sum(d.quantity), 0) from vtl_sales_det d join vtl_sales_mast m"
+                                        " on m.num = d.num and m.typ = d.typ where m.id_cp = :CP");
+    setup.reset();
+
+    // A clerk who met the failure reads the message before the next action; by then
+    // HAProxy has marked the old writer down.
+    std::atomic<bool> switched = false;
+    std::atomic<int> stored = 0;
+    std::vector<std::thread> threads;
+    for (ProxyClerk &clerk : work) {
+        threads.emplace_back([&, clerk = &clerk] {
+            clerk->shown = proposed;
+            std::unique_ptr<Connection> connection;
+            try {
+                connection = connectThroughProxy();
+            } catch (const std::exception &e) {
+                clerk->failures.append(QString::fromUtf8(e.what()));
+                return;
+            }
+            QElapsedTimer working;
+            working.start();
+            bool afterTheFailure = false;
+            while (clerk->linesAfter < linesAfterTheKill && clerk->failures.isEmpty()) {
+                if (working.elapsed() > 300000) {
+                    clerk->failures.append(QStringLiteral("no fail-over within five minutes"));
+                    break;
+                }
+                try {
+                    if (afterTheFailure) {
+                        // The window reopens its document: what of it was committed?
+                        clerk->held = connection->selectValue(mine, {{"CP", clerk->counterparty}}).toDouble();
+                        if (clerk->held < clerk->confirmed)
+                            clerk->failures.append(QStringLiteral("committed lines are missing: %1 of %2")
+                                                       .arg(clerk->held)
+                                                       .arg(clerk->confirmed));
+                        if (clerk->held > 0)
+                            clerk->shown = connection->selectValue(QStringLiteral("select max(num) from vtl_sales_mast"
+                                                                                  " where id_cp = :CP"),
+                                                                   {{"CP", clerk->counterparty}})
+                                               .toLongLong();
+                    }
+                    connection->exec(QStringLiteral("call vtl_sales(:I, 1, 3, 0, 20, 0, :CP, :N, @result)"),
+                                     {{"I", item}, {"CP", clerk->counterparty}, {"N", clerk->shown}});
+                    clerk->shown = connection->selectValue(QStringLiteral("select @result as nomer")).toLongLong();
+                    clerk->held = connection->selectValue(mine, {{"CP", clerk->counterparty}}).toDouble();
+                    clerk->confirmed = clerk->held;
+                    ++stored;
+                    if (afterTheFailure)
+                        ++clerk->linesAfter;
+                    QThread::msleep(20);
+                } catch (const vtl::db::Error &e) {
+                    ++clerk->failedStatements;
+                    if (!e.connectionLost() || afterTheFailure) {
+                        clerk->failures.append(QStringLiteral("statement %1 failed: %2")
+                                                   .arg(clerk->failedStatements)
+                                                   .arg(e.message()));
+                        break;
+                    }
+                    afterTheFailure = true;
+                    while (!switched)
+                        QThread::msleep(50);
+                }
+            }
+        });
+    }
+    QElapsedTimer waiting;
+    waiting.start();
+    while (stored < linesBeforeTheKill && waiting.elapsed() < 120000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    galera::run({QStringLiteral("kill"), QString::number(killed)});
+    EXPECT_TRUE(galera::proxySees(killed, QStringLiteral("DOWN")));
+    const int writer = galera::newWriter(database->settings(), killed);
+    switched = true;
+    for (std::thread &thread : threads)
+        thread.join();
+    ASSERT_NE(writer, 0);
+    ASSERT_NE(writer, killed);
+
+    double sold = 0;
+    for (const ProxyClerk &clerk : work) {
+        SCOPED_TRACE(QStringLiteral("counterparty %1").arg(clerk.counterparty).toStdString());
+        EXPECT_TRUE(clerk.failures.isEmpty()) << clerk.failures.join(u'\n').toStdString();
+        EXPECT_EQ(clerk.failedStatements, 1);
+        EXPECT_EQ(clerk.linesAfter, linesAfterTheKill);
+        sold += clerk.held;
+    }
+    auto agrees = [&](int node) {
+        SCOPED_TRACE(QStringLiteral("node %1").arg(node).toStdString());
+        auto check = reader(node);
+        for (const ProxyClerk &clerk : work)
+            EXPECT_EQ(text(*check, QStringLiteral("select concat(count(distinct m.num), ' ', sum(d.quantity))"
+                                                  " from vtl_sales_mast m join vtl_sales_det d on d.num = m.num"
+                                                  " and d.typ = m.typ where m.id_cp = :CP"),
+                           {{"CP", clerk.counterparty}}),
+                      QStringLiteral("1 %1.000").arg(clerk.held))
+                << "counterparty " << clerk.counterparty;
+        EXPECT_EQ(text(*check, QStringLiteral("select count(*) - count(distinct num) from vtl_sales_mast where typ in (0, 1)")),
+                  u"0");
+        EXPECT_EQ(text(*check, QStringLiteral("select sum(quantity_rem) from vtl_del_det where id = :I"), {{"I", item}}),
+                  QStringLiteral("%1.000").arg(stock - sold));
+        EXPECT_EQ(inconsistencies(*check), QStringList());
+        return snapshot(*check);
+    };
+    std::map<int, QString> snapshots;
+    for (int node = 1; node <= 3; ++node)
+        if (node != killed)
+            snapshots[node] = agrees(node);
+
+    galera::run({QStringLiteral("start"), QString::number(killed)});
+    snapshots[killed] = agrees(killed);
+    for (const auto &[node, held] : snapshots)
+        EXPECT_EQ(held, snapshots[writer]) << "node " << node;
+    // Back in HAProxy's eyes, the old writer gets no client while the new one lives.
+    EXPECT_TRUE(galera::proxySees(killed, QStringLiteral("UP")));
+    EXPECT_EQ(writerNode(), writer);
 }
 
 } // namespace
