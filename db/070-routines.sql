@@ -181,6 +181,12 @@ BEGIN
         CALL vtl_del_lock_series(p_typ, v_series);
       END IF;
 
+      -- The item's open batches next, in the sales pick's scan and order: a sale of the item
+      -- and this correction then never lock one batch's index entry and row in opposite orders.
+      SELECT id INTO v_item FROM vtl_del_det WHERE pkey = p_line_key;
+      SELECT SUM(quantity_rem) INTO v_open FROM vtl_del_det FORCE INDEX (vtl_del_det_open)
+       WHERE id = v_item AND in_stock = 1 ORDER BY pkey FOR UPDATE;
+
       SELECT quantity, quantity_rem, id, price_pur, disc_per, price_dis, oc_per, price_sal, vat_per,
              exp_date, serial, p_n, num
         INTO v_line_quantity, v_line_rem, v_item, v_price_pur, v_disc_per, v_price_dis, v_oc_per,

@@ -84,6 +84,27 @@ QString text(Connection &connection, const QString &sql, const vtl::db::Params &
     return vtl::db::valueText(connection.selectValue(sql, params));
 }
 
+// The sales lines of each clerk's counterparty (one document each, holding what the clerk
+// saw committed), the numbers of the series and the item's stock as a node holds them;
+// returns the node's headers and batches, for comparing the nodes.
+QString expectAgreement(Connection &node, const std::map<int, double> &heldByCounterparty, qlonglong item, double left)
+{
+    for (const auto &[counterparty, held] : heldByCounterparty)
+        EXPECT_EQ(text(node, QStringLiteral("select concat(count(distinct m.num), ' ', sum(d.quantity))"
+                                            " from vtl_sales_mast m join vtl_sales_det d on d.num = m.num"
+                                            " and d.typ = m.typ where m.id_cp = :CP"),
+                       {{"CP", counterparty}}),
+                  QStringLiteral("1 %1.000").arg(held))
+            << "counterparty " << counterparty;
+    EXPECT_EQ(text(node, QStringLiteral("select count(*) - count(distinct num) from vtl_sales_mast where typ in (0, 1)")), u"0");
+    EXPECT_EQ(text(node, QStringLiteral("select sum(quantity_rem) from vtl_del_det where id = :I"), {{"I", item}}),
+              QStringLiteral("%1.000").arg(left));
+    EXPECT_EQ(inconsistencies(node), QStringList());
+    return text(node, QStringLiteral(
+        "select concat((select group_concat(num, '/', typ, ' ', id_cp, ' ', total order by num, typ) from vtl_sales_mast),"
+        " ' | ', (select group_concat(pkey, ' ', quantity_rem order by pkey) from vtl_del_det))"));
+}
+
 // Two types of one series in each family, and a header of each written on two nodes at once
 // under one number.
 struct TwoWriters
@@ -268,36 +289,15 @@ TEST_F(GaleraTest, ClientsFailOverToASecondNodeAndNothingCommittedIsLost)
         EXPECT_EQ(clerk.node, 2) << "counterparty " << clerk.counterparty << " never failed over";
         sold += clerk.held;
     }
+    std::map<int, double> held;
+    for (const Clerk &clerk : work)
+        held[clerk.counterparty] = clerk.held;
     std::map<int, QString> snapshots;
     for (int node : {2, 3}) {
         SCOPED_TRACE(QStringLiteral("node %1").arg(node).toStdString());
-        auto check = reader(node);
-        for (const Clerk &clerk : work) {
-            EXPECT_EQ(text(*check, QStringLiteral("select concat(count(distinct m.num), ' ', sum(d.quantity))"
-                                                  " from vtl_sales_mast m join vtl_sales_det d on d.num = m.num"
-                                                  " and d.typ = m.typ where m.id_cp = :CP"),
-                           {{"CP", clerk.counterparty}}),
-                      QStringLiteral("1 %1.000").arg(clerk.held))
-                << "counterparty " << clerk.counterparty;
-        }
-        EXPECT_EQ(text(*check, QStringLiteral("select count(*) - count(distinct num) from vtl_sales_mast where typ in (0, 1)")),
-                  u"0");
-        EXPECT_EQ(text(*check, QStringLiteral("select sum(quantity_rem) from vtl_del_det where id = :I"), {{"I", item}}),
-                  QStringLiteral("%1.000").arg(stock - sold));
-        EXPECT_EQ(inconsistencies(*check), QStringList());
-        snapshots[node] = text(*check, QStringLiteral(
-            "select concat((select group_concat(num, '/', typ, ' ', id_cp, ' ', total order by num, typ) from vtl_sales_mast),"
-            " ' | ', (select group_concat(pkey, ' ', quantity_rem order by pkey) from vtl_del_det))"));
+        snapshots[node] = expectAgreement(*reader(node), held, item, stock - sold);
     }
     EXPECT_EQ(snapshots[2], snapshots[3]);
-}
-
-// A whole document as every node holds it: headers and batches.
-QString snapshot(Connection &connection)
-{
-    return text(connection, QStringLiteral(
-        "select concat((select group_concat(num, '/', typ, ' ', id_cp, ' ', total order by num, typ) from vtl_sales_mast),"
-        " ' | ', (select group_concat(pkey, ' ', quantity_rem order by pkey) from vtl_del_det))"));
 }
 
 // Clients pointed at HAProxy's address, as the programs' settings are in such an
@@ -424,22 +424,12 @@ TEST_F(GaleraTest, ClientsThroughHAProxyGoOnWhenTheWriterIsKilled)
         EXPECT_EQ(clerk.linesAfter, linesAfterTheKill);
         sold += clerk.held;
     }
+    std::map<int, double> held;
+    for (const ProxyClerk &clerk : work)
+        held[clerk.counterparty] = clerk.held;
     auto agrees = [&](int node) {
         SCOPED_TRACE(QStringLiteral("node %1").arg(node).toStdString());
-        auto check = reader(node);
-        for (const ProxyClerk &clerk : work)
-            EXPECT_EQ(text(*check, QStringLiteral("select concat(count(distinct m.num), ' ', sum(d.quantity))"
-                                                  " from vtl_sales_mast m join vtl_sales_det d on d.num = m.num"
-                                                  " and d.typ = m.typ where m.id_cp = :CP"),
-                           {{"CP", clerk.counterparty}}),
-                      QStringLiteral("1 %1.000").arg(clerk.held))
-                << "counterparty " << clerk.counterparty;
-        EXPECT_EQ(text(*check, QStringLiteral("select count(*) - count(distinct num) from vtl_sales_mast where typ in (0, 1)")),
-                  u"0");
-        EXPECT_EQ(text(*check, QStringLiteral("select sum(quantity_rem) from vtl_del_det where id = :I"), {{"I", item}}),
-                  QStringLiteral("%1.000").arg(stock - sold));
-        EXPECT_EQ(inconsistencies(*check), QStringList());
-        return snapshot(*check);
+        return expectAgreement(*reader(node), held, item, stock - sold);
     };
     std::map<int, QString> snapshots;
     for (int node = 1; node <= 3; ++node)
@@ -448,11 +438,15 @@ TEST_F(GaleraTest, ClientsThroughHAProxyGoOnWhenTheWriterIsKilled)
 
     galera::run({QStringLiteral("start"), QString::number(killed)});
     snapshots[killed] = agrees(killed);
-    for (const auto &[node, held] : snapshots)
-        EXPECT_EQ(held, snapshots[writer]) << "node " << node;
-    // Back in HAProxy's eyes, the old writer gets no client while the new one lives.
+    for (const auto &[node, holds] : snapshots)
+        EXPECT_EQ(holds, snapshots[writer]) << "node " << node;
+    // Back in HAProxy's eyes, the old writer gets no client back. (The writer itself may have
+    // moved once more meanwhile: a node that gives the rejoining one a full state transfer is
+    // marked down while rsync holds its tables.)
     EXPECT_TRUE(galera::proxySees(killed, QStringLiteral("UP")));
-    EXPECT_EQ(writerNode(), writer);
+    const int writerAfterTheRejoin = writerNode();
+    EXPECT_NE(writerAfterTheRejoin, 0);
+    EXPECT_NE(writerAfterTheRejoin, killed);
 }
 
 } // namespace

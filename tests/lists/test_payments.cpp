@@ -180,7 +180,11 @@ TEST_F(Payments, AFailedStartShowsTheServersTextAndOpensTheWindow)
     payments::TMainForm window("en", vtl::splitCommandLine(line).mid(1));
     window.show();
     ASSERT_EQ(messages.errors().size(), 1);
-    EXPECT_EQ(messages.errors().first(), "Unknown database 'vtl_no_such_database'");
+    // The server's own text: root hears of an unknown database, the suite's account is
+    // refused a database it holds no grant on.
+    const QStringList serverTexts{"Unknown database 'vtl_no_such_database'",
+                                  QStringLiteral("Access denied for user '%1'@'%' to database 'vtl_no_such_database'").arg(s.user)};
+    EXPECT_TRUE(serverTexts.contains(messages.errors().first())) << messages.errors().first().toStdString();
     window.klient->setText("900");
     EXPECT_FALSE(window.SQLQuery1.isOpen());
 }

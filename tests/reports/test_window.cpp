@@ -276,7 +276,7 @@ TEST_F(WindowTest, ChangedInputsRunAgainWhenAutomatic)
 
 // With Automatic a date typed key by key runs the report once, when it is whole, and the
 // typing goes on in the field: no half date reaches the run and no box interrupts. A half
-// date left with Tab runs then, and the run says what is wrong with it.
+// date left with Tab is refused by the field, which names it.
 TEST_F(WindowTest, TypedDateRunsWhenWhole)
 {
     define(plainDefinition(QStringLiteral("select 'userdate1', 1")));
@@ -304,7 +304,7 @@ TEST_F(WindowTest, TypedDateRunsWhenWhole)
     EXPECT_TRUE(messages.messages.isEmpty());
     vtl::test::press(Qt::Key_Tab);
     ASSERT_EQ(messages.errors().size(), 1);
-    EXPECT_EQ(messages.errors().first(), runtimeText(RuntimeText::InvalidDate, QStringLiteral("en")).arg(QStringLiteral("From:")));
+    EXPECT_EQ(messages.errors().first(), QStringLiteral("\"2026-04\" is not a valid date for From."));
 }
 
 // Sort by a caption, and Optimize: no data cell is shaded, the header keeps its colour.
