@@ -339,11 +339,7 @@ void PreviewDialog::saveClick(SaveFormat format)
 
 void PreviewDialog::helpClick()
 {
-    const QUrl url = vtl::helpUrl(QLatin1String(helpLanguage), QLatin1String(helpPage));
-    if (!vtl::openUrl(url))
-        vtl::showMessage(QStringLiteral("The help page %1 cannot be opened: no web browser is set up on this computer.")
-                             .arg(url.toString()),
-                         this);
+    vtl::openUrl(vtl::helpUrl(QLatin1String(helpLanguage), QLatin1String(helpPage)), QLatin1String(helpLanguage), this);
 }
 
 } // namespace vtl::report

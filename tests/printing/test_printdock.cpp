@@ -444,8 +444,8 @@ TEST_F(PrintdockTest, PreviewHelpOpensItsPageOrSaysWhyNot)
     preview.helpAction->trigger();
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_EQ(messages.messages.front().text,
-              QStringLiteral("The help page %1 cannot be opened: no web browser is set up on this computer.")
-                  .arg(vtl::helpUrl(QStringLiteral("en"), QStringLiteral("preview.html")).toString()));
+              QStringLiteral("No web browser could open %1.")
+                  .arg(vtl::helpUrl(QStringLiteral("en"), QStringLiteral("preview.html")).toDisplayString()));
 }
 
 /// Pixels per millimetre of the browser's CSS pixels and of the PDF rendered alike.
