@@ -167,7 +167,9 @@ struct Clerk
     double held = 0;
     qlonglong shown = 0;
     int node = 1;
+    /// Lines stored after the fail-over, and statements that failed.
     int linesOnSecond = 0;
+    int failedStatements = 0;
     QStringList failures;
 };
 
@@ -321,18 +323,8 @@ TEST_F(GaleraTest, ClientsThroughHAProxyGoOnWhenTheWriterIsKilled)
     setup->exec(QStringLiteral("call vtl_del_new(:I, :Q, 2, 0, 2, 50, 3, '0000-00-00', '', '', 20, 0, curdate(),"
                                " '0000-00-00', 0, 0, @result)"),
                 {{"I", item}, {"Q", stock}});
-    struct ProxyClerk
-    {
-        int counterparty = 0;
-        qlonglong shown = 0;
-        double held = 0;
-        double confirmed = 0;
-        int failedStatements = 0;
-        int linesAfter = 0;
-        QStringList failures;
-    };
-    std::vector<ProxyClerk> work(clerks);
-    for (ProxyClerk &clerk : work) {
+    std::vector<Clerk> work(clerks);
+    for (Clerk &clerk : work) {
         setup->exec(QStringLiteral("insert into vtl_cp (name) values ('customer behind the proxy')"));
         clerk.counterparty = int(setup->lastInsertId());
     }
@@ -347,7 +339,7 @@ TEST_F(GaleraTest, ClientsThroughHAProxyGoOnWhenTheWriterIsKilled)
     std::atomic<bool> switched = false;
     std::atomic<int> stored = 0;
     std::vector<std::thread> threads;
-    for (ProxyClerk &clerk : work) {
+    for (Clerk &clerk : work) {
         threads.emplace_back([&, clerk = &clerk] {
             clerk->shown = proposed;
             std::unique_ptr<Connection> connection;
@@ -360,7 +352,7 @@ TEST_F(GaleraTest, ClientsThroughHAProxyGoOnWhenTheWriterIsKilled)
             QElapsedTimer working;
             working.start();
             bool afterTheFailure = false;
-            while (clerk->linesAfter < linesAfterTheKill && clerk->failures.isEmpty()) {
+            while (clerk->linesOnSecond < linesAfterTheKill && clerk->failures.isEmpty()) {
                 if (working.elapsed() > 300000) {
                     clerk->failures.append(QStringLiteral("no fail-over within five minutes"));
                     break;
@@ -386,7 +378,7 @@ TEST_F(GaleraTest, ClientsThroughHAProxyGoOnWhenTheWriterIsKilled)
                     clerk->confirmed = clerk->held;
                     ++stored;
                     if (afterTheFailure)
-                        ++clerk->linesAfter;
+                        ++clerk->linesOnSecond;
                     QThread::msleep(20);
                 } catch (const vtl::db::Error &e) {
                     ++clerk->failedStatements;
@@ -417,15 +409,15 @@ TEST_F(GaleraTest, ClientsThroughHAProxyGoOnWhenTheWriterIsKilled)
     ASSERT_NE(writer, killed);
 
     double sold = 0;
-    for (const ProxyClerk &clerk : work) {
+    for (const Clerk &clerk : work) {
         SCOPED_TRACE(QStringLiteral("counterparty %1").arg(clerk.counterparty).toStdString());
         EXPECT_TRUE(clerk.failures.isEmpty()) << clerk.failures.join(u'\n').toStdString();
         EXPECT_EQ(clerk.failedStatements, 1);
-        EXPECT_EQ(clerk.linesAfter, linesAfterTheKill);
+        EXPECT_EQ(clerk.linesOnSecond, linesAfterTheKill);
         sold += clerk.held;
     }
     std::map<int, double> held;
-    for (const ProxyClerk &clerk : work)
+    for (const Clerk &clerk : work)
         held[clerk.counterparty] = clerk.held;
     auto agrees = [&](int node) {
         SCOPED_TRACE(QStringLiteral("node %1").arg(node).toStdString());
