@@ -42,5 +42,5 @@ if v_corrected>0 then
 set v_message:=concat('The line of item ', old.id, ' cannot be deleted: a correction names it.');
 signal sqlstate '45000' set message_text=v_message;
 end if;
-update vtl_del_mast set items=items-1, total=total-round(old.quantity*(old.price_pur-old.price_pur*old.disc_per/100)*(1+old.vat_per/100),2) where num=old.num and typ=old.typ;
+update vtl_del_mast set items=items-1, total=total-vtl_line_value(old.quantity, old.price_pur, old.disc_per, old.vat_per) where num=old.num and typ=old.typ;
 END//
