@@ -1,7 +1,9 @@
 -- Keeps vtl_item_stock (027-kept-figures.sql) with the receipt lines. These triggers run
 -- after the receipt's own triggers and after every remainder change of a sale, as the last
 -- step of the change: the item's figure row is locked after its batches, so the lock order of
--- the routines holds. A row that is missing is made by the first batch of its item.
+-- the routines holds. A row that is missing is made by the first batch of its item. The
+-- triggers on vtl_items give the row the item's name and service flag when it is made and
+-- when they change.
 
 DELIMITER //
 
@@ -14,7 +16,13 @@ ON DUPLICATE KEY UPDATE batches = batches + p_batches, quantity_rem = quantity_r
                         stock_value = stock_value + p_value//
 
 CREATE OR REPLACE TRIGGER vtl_items_stock_after_insert AFTER INSERT ON vtl_items FOR EACH ROW
-INSERT IGNORE INTO vtl_item_stock (id) VALUES (NEW.id)//
+INSERT INTO vtl_item_stock (id, item_name, isservice) VALUES (NEW.id, NEW.name, NEW.isservice)
+ON DUPLICATE KEY UPDATE item_name = NEW.name, isservice = NEW.isservice//
+
+CREATE OR REPLACE TRIGGER vtl_items_stock_after_update AFTER UPDATE ON vtl_items FOR EACH ROW
+IF NOT (NEW.name <=> OLD.name AND NEW.isservice <=> OLD.isservice) THEN
+  UPDATE vtl_item_stock SET item_name = NEW.name, isservice = NEW.isservice WHERE id = NEW.id;
+END IF//
 
 CREATE OR REPLACE TRIGGER vtl_del_det_stock_after_insert AFTER INSERT ON vtl_del_det FOR EACH ROW
 CALL vtl_item_stock_add(NEW.id, 1, NEW.quantity_rem, NEW.quantity_rem * NEW.price_dis)//

@@ -29,13 +29,12 @@ ItemLookup::Rules ItemLookup::Rules::sales(bool wastage)
 {
     return {.goodsOnly = wastage,
             // The items with a receipt line and their stock, from the figures the receipt lines
-            // keep, so that a keystroke reads each item once instead of its whole batch history.
-            .pickSql = QStringLiteral("select vtl_items.id as kod, concat(vtl_items.name, ' / ', "
-                                      "if(vtl_items.isservice=1, 'na', vtl_item_stock.quantity_rem)) as name "
-                                      "from vtl_items join vtl_item_stock on vtl_item_stock.id=vtl_items.id "
-                                      "and vtl_item_stock.batches>0 where vtl_items.id>0 %1"
+            // keep, where the text "name / stock" is kept too: a keystroke scans one table
+            // instead of every batch ever, or of every item joined with its figures.
+            .pickSql = QStringLiteral("select id as kod, pick_name as name from vtl_item_stock "
+                                      "where batches>0 and id>0 %1"
                                       "having kod like :KOD and name like :NAME order by name")
-                           .arg(wastage ? QStringLiteral("and vtl_items.isservice=0 ") : QString())};
+                           .arg(wastage ? QStringLiteral("and isservice=0 ") : QString())};
 }
 
 ItemLookup::ItemLookup(TMainForm &window, vtl::widgets::ButtonEdit *kod, QLineEdit *sname, QWidget *quantity,

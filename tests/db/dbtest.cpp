@@ -85,6 +85,9 @@ const char *const checks[] = {
                     from vtl_del_det group by id) b on b.id = i.id
        where not (k.batches <=> ifnull(b.batches, 0) and k.quantity_rem <=> ifnull(b.stock, 0)
                   and k.stock_value <=> ifnull(b.value, 0)))",
+    R"(select concat('item ', i.id, ' is kept as ', ifnull(k.item_name, 'nothing'), ', service ', k.isservice)
+       from vtl_items i left join vtl_item_stock k on k.id = i.id
+       where not (k.item_name <=> i.name and k.isservice <=> i.isservice))",
     R"(select concat(h.mast, ' ', h.num, '/', h.typ, ' has no taken number')
        from (select 'vtl_sales_mast' as mast, num, typ, t.series from vtl_sales_mast m join vtl_type_sales t on t.id = m.typ
              union all select 'vtl_prof_mast', num, typ, t.series from vtl_prof_mast m join vtl_type_sales t on t.id = m.typ

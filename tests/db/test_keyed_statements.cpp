@@ -1,7 +1,8 @@
 // The statements that read kept figures and narrow keys return, row for row, what the
 // statements that read the whole history return: both run on one generated data set with
 // the corner cases the kept figures must get right (a sold-out batch, a service with a
-// receipt line, a deleted batch, an overpaid invoice, wastage, series without documents).
+// receipt line, a deleted batch, a renamed item, an overpaid invoice, wastage, series without
+// documents).
 #include "common/db/field.h"
 #include "common/db/query.h"
 #include "common/dialogs/tdokumentiform.h"
@@ -166,6 +167,11 @@ protected:
         db.exec(QStringLiteral("delete from vtl_del_det where pkey = :P"), {{"P", gone}});
         const qlonglong repriced = batch(12, 6);
         db.exec(QStringLiteral("update vtl_del_det set price_dis = 3.3333 where pkey = :P"), {{"P", repriced}});
+        // An item renamed after its first batch, and a good that became a service.
+        batch(13, 4);
+        db.exec(QStringLiteral("update vtl_items set name = 'Renamed 13' where id = 13"));
+        batch(14, 5);
+        db.exec(QStringLiteral("update vtl_items set isservice = 1 where id = 14"));
         // An overpaid invoice, an unpaid wastage document and an unpaid receipt.
         const QVariant total = db.selectValue(QStringLiteral("select total from vtl_sales_mast where num = 3 and typ = 0"));
         db.exec(QStringLiteral("insert into vtl_sales_cash (dat, num, typ, type_pay, amount) values (curdate(), 3, 0, 0, :A)"),
@@ -219,11 +225,13 @@ TEST_F(KeyedStatementsTest, TheItemPickListShowsWhatSummingEveryBatchShows)
         const QString ours = document::ItemLookup::Rules::sales(wastage).pickSql;
         const QString summing =
             QString::fromLatin1(itemPickBySum).arg(wastage ? QStringLiteral("and vtl_items.isservice=0 ") : QString());
-        for (const char *name : {"%%", "%Item 1%", "%/ na%", "%/ 0.000%", "%Item 7 /%"}) {
+        for (const char *name : {"%%", "%Item 1%", "%/ na%", "%/ 0.000%", "%Item 7 /%", "%Renamed%", "%Item 14 /%"}) {
             const Params params{{"KOD", QStringLiteral("%%")}, {"NAME", QString::fromLatin1(name)}};
             const Rows expected = rows(summing, params);
-            // Wastage sells no services, so it lists none.
-            EXPECT_EQ(expected.isEmpty(), wastage && QLatin1String(name) == QLatin1String("%/ na%")) << name;
+            // Wastage sells no services, so it lists none; item 14 became one.
+            const bool servicesOnly =
+                QLatin1String(name) == QLatin1String("%/ na%") || QLatin1String(name) == QLatin1String("%Item 14 /%");
+            EXPECT_EQ(expected.isEmpty(), wastage && servicesOnly) << name;
             EXPECT_EQ(difference(rows(ours, params), expected), QString()) << "wastage " << wastage << ", filter " << name;
         }
     }

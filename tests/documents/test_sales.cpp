@@ -520,7 +520,8 @@ TEST_F(Conversion, SecondProgramOpensTheNewInvoice)
     const QString received = folder.filePath(QStringLiteral("printdock.args"));
     QFile printdock(folder.filePath(QStringLiteral("printdock")));
     ASSERT_TRUE(printdock.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    printdock.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1'\n").arg(received).toUtf8());
+    // Written aside and moved, so that the file appears with its whole line.
+    printdock.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1.part' && mv '%1.part' '%1'\n").arg(received).toUtf8());
     printdock.close();
 
     const QStringList arguments = vtl::splitCommandLine(started().first());
