@@ -20,3 +20,19 @@ CREATE TABLE vtl_item_stock (
   PRIMARY KEY (id),
   CONSTRAINT vtl_item_stock_item_fk FOREIGN KEY (id) REFERENCES vtl_items (id) ON DELETE CASCADE
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- vtl_cp_debt: per counterparty and sales document type the number of its sales headers
+-- (documents), of those not paid in full (open_documents: total <> paid) and the open ones'
+-- summed total and paid. Kept by the triggers of 048-debt-figure-triggers.sql on
+-- vtl_sales_mast, so that the debtor lists read one row per counterparty and type instead of
+-- every invoice ever. A row stays, with zeros, when its documents are gone.
+CREATE TABLE vtl_cp_debt (
+  id_cp INT NOT NULL,
+  typ INT NOT NULL,
+  documents INT NOT NULL DEFAULT 0,
+  open_documents INT NOT NULL DEFAULT 0,
+  open_total DECIMAL(25,2) NOT NULL DEFAULT 0,
+  open_paid DECIMAL(25,2) NOT NULL DEFAULT 0,
+  PRIMARY KEY (id_cp, typ),
+  CONSTRAINT vtl_cp_debt_cp_fk FOREIGN KEY (id_cp) REFERENCES vtl_cp (id) ON DELETE CASCADE
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

@@ -2,8 +2,9 @@
 -- reportdesk lower-cases the SELECT and replaces the placeholders afterwards, so literals
 -- here are lower case; a multi pick reads '-1' while nothing is picked, which means "all".
 -- A typed text is looked for with instr(), so "%" and "_" in it are plain characters.
--- Every report reads through keys: the period through the date keys, the open documents
--- through is_open, the stock from vtl_item_stock; the groups are keys, not names. Stock by
+-- Every report reads through keys: the period through the date keys, the open sales
+-- documents from vtl_cp_debt, the open receipts through is_open, the stock from
+-- vtl_item_stock; the groups are keys, not names. Stock by
 -- item sorts every item: it reads the items first, so that only they are sorted (the server
 -- would otherwise sort the joined rows through a temporary table on disk), and its session's
 -- sort buffer is raised first so that the sort stays in memory (the server's default of
@@ -74,11 +75,11 @@ order by 1, 2',
  'C,N,C,C,N,C,N,N,N', '0,0,0,0,0,0,1,1,1'),
 
 (401, 'Debtors', 'Длъжници', 4, 1, 1,
- 'select 0 as row_no, vtl_cp.id, vtl_cp.name, vtl_cp.tel, count(*) as documents, sum(vtl_sales_mast.total) as total, sum(vtl_sales_mast.paid) as paid, sum(vtl_sales_mast.total - vtl_sales_mast.paid) as unpaid
-from vtl_sales_mast
-join vtl_cp on vtl_cp.id = vtl_sales_mast.id_cp
-where vtl_sales_mast.is_open = 1 and vtl_sales_mast.typ <> 6
-group by vtl_sales_mast.id_cp
+ 'select 0 as row_no, vtl_cp.id, vtl_cp.name, vtl_cp.tel, sum(vtl_cp_debt.open_documents) as documents, sum(vtl_cp_debt.open_total) as total, sum(vtl_cp_debt.open_paid) as paid, sum(vtl_cp_debt.open_total - vtl_cp_debt.open_paid) as unpaid
+from vtl_cp_debt
+join vtl_cp on vtl_cp.id = vtl_cp_debt.id_cp
+where vtl_cp_debt.open_documents > 0 and vtl_cp_debt.typ <> 6
+group by vtl_cp_debt.id_cp
 order by 8 desc',
  'Debtors', 'Длъжници',
  'No,Id,Counterparty,Phone,Documents,Total,Paid,Unpaid',
@@ -126,9 +127,9 @@ order by 1, vtl_expenses.pkey',
 
 -- The analyses of the dashboard. analyzes creates this table and adds the defaults that are
 -- missing at every start; the rows shipped here take their place. Top 5 debtors sums the
--- open documents of each counterparty (a paid one adds 0) and gives 0 to a counterparty
--- whose documents are all paid, so it reads the open documents and one key entry per
--- counterparty instead of every invoice ever.
+-- kept open amounts of each counterparty that has sales documents (a paid document adds 0,
+-- so one whose documents are all paid owes 0): one row per counterparty and document type
+-- instead of every invoice ever.
 CREATE TABLE IF NOT EXISTS `vtl_per_analyzes` (
   `id` int(2) NOT NULL DEFAULT 0,
   `name_bg` varchar(255) NOT NULL DEFAULT '',
@@ -150,9 +151,10 @@ INSERT INTO vtl_per_analyzes (id, name_bg, name_en, query, title_bg, title_en, m
 FROM (
 SELECT
 left(trim(vtl_cp.name),25) as description,
-ifnull((select sum(o.total-o.paid) from vtl_sales_mast o where o.is_open=1 and o.id_cp=vtl_cp.id),0) as value
-from vtl_cp WHERE
-exists (select 1 from vtl_sales_mast where vtl_sales_mast.id_cp=vtl_cp.id)
+sum(vtl_cp_debt.open_total-vtl_cp_debt.open_paid) as value
+from vtl_cp_debt join vtl_cp on vtl_cp.id=vtl_cp_debt.id_cp WHERE
+vtl_cp_debt.documents>0
+GROUP BY vtl_cp_debt.id_cp
 ORDER BY 2 desc
 LIMIT 5
 ) t1',

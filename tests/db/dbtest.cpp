@@ -88,6 +88,17 @@ const char *const checks[] = {
     R"(select concat('item ', i.id, ' is kept as ', ifnull(k.item_name, 'nothing'), ', service ', k.isservice)
        from vtl_items i left join vtl_item_stock k on k.id = i.id
        where not (k.item_name <=> i.name and k.isservice <=> i.isservice))",
+    R"(select concat('counterparty ', ifnull(k.id_cp, h.id_cp), ' type ', ifnull(k.typ, h.typ), ' keeps ',
+              ifnull(k.documents, 'no'), ' documents, ', ifnull(k.open_documents, 0), ' open of ', ifnull(k.open_total, 0),
+              ' paid ', ifnull(k.open_paid, 0), ' against ', ifnull(h.documents, 0), ', ', ifnull(h.open_documents, 0),
+              ', ', ifnull(h.open_total, 0), ', ', ifnull(h.open_paid, 0))
+       from (select id_cp, typ from vtl_cp_debt union select id_cp, typ from vtl_sales_mast) c
+       left join vtl_cp_debt k on k.id_cp = c.id_cp and k.typ = c.typ
+       left join (select id_cp, typ, count(*) as documents, sum(total <> paid) as open_documents,
+                         sum(if(total <> paid, total, 0)) as open_total, sum(if(total <> paid, paid, 0)) as open_paid
+                    from vtl_sales_mast group by id_cp, typ) h on h.id_cp = c.id_cp and h.typ = c.typ
+       where not (k.documents <=> ifnull(h.documents, 0) and k.open_documents <=> ifnull(h.open_documents, 0)
+                  and k.open_total <=> ifnull(h.open_total, 0) and k.open_paid <=> ifnull(h.open_paid, 0)))",
     R"(select concat(h.mast, ' ', h.num, '/', h.typ, ' has no taken number')
        from (select 'vtl_sales_mast' as mast, num, typ, t.series from vtl_sales_mast m join vtl_type_sales t on t.id = m.typ
              union all select 'vtl_prof_mast', num, typ, t.series from vtl_prof_mast m join vtl_type_sales t on t.id = m.typ

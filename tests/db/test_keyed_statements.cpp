@@ -1,8 +1,8 @@
 // The statements that read kept figures and narrow keys return, row for row, what the
 // statements that read the whole history return: both run on one generated data set with
 // the corner cases the kept figures must get right (a sold-out batch, a service with a
-// receipt line, a deleted batch, a renamed item, an overpaid invoice, wastage, series without
-// documents).
+// receipt line, a deleted batch, a renamed item, an overpaid invoice, an invoice moved to
+// another counterparty, a deleted document, wastage, series without documents).
 #include "common/db/field.h"
 #include "common/db/query.h"
 #include "common/dialogs/tdokumentiform.h"
@@ -178,6 +178,10 @@ protected:
                 {{"A", total.toDouble() + 50}});
         db.exec(QStringLiteral("insert into vtl_sales_mast (num, typ, id_cp, dat, total) values (1, 6, 9, curdate(), 77)"));
         db.exec(QStringLiteral("insert into vtl_protocol_mast (num, typ, id_cp, dat) values (4, 0, 9, curdate())"));
+        // An unpaid invoice moved to another counterparty, and an open document made and deleted.
+        db.exec(QStringLiteral("update vtl_sales_mast set id_cp = 11 where num = 8 and typ = 0"));
+        db.exec(QStringLiteral("insert into vtl_sales_mast (num, typ, id_cp, dat, total) values (2, 6, 12, curdate(), 5)"));
+        db.exec(QStringLiteral("delete from vtl_sales_mast where num = 2 and typ = 6"));
     }
 
     static Rows rows(const QString &sql, const Params &params = {})
