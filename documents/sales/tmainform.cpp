@@ -53,12 +53,7 @@ const char *const headerUpdateSql =
     "update vtl_sales_mast set type_pay=:tippaykod, remark=:remark, remark_vat=:dds_remark, "
     "dat_cash=if(dat_cash<> :dat_cash,:DAT_CASH,dat+interval :DNI day) where num=:NOMER and typ=:TIP";
 
-// The next number of the invoice series (type 0), always on the sales tables.
-const char *const invoiceNumberSql =
-    " select @nom:=max(vtl_sales_mast.num)+1 as nomer,vtl_company.vat as dds  from vtl_company,vtl_sales_mast,"
-    "vtl_type_sales,vtl_type_sales as tfp  where vtl_type_sales.series=tfp.series and "
-    "vtl_sales_mast.typ=vtl_type_sales.id and  tfp.id= 0 group by tfp.series";
-
+// A conversion makes an invoice: type 0 of the sales tables, in proforma mode too.
 const qint64 invoiceType = 0;
 
 // A text of the program's catalogue that no window shows.
@@ -338,10 +333,11 @@ void TMainForm::Makeinvoice()
         return;
     }
     SQLQuery1.first();
-    MySQL51.exec(QStringLiteral("set @nom:=1"));
-    SQLQuery3.setSql(QString::fromLatin1(invoiceNumberSql));
+    // The invoice series' next number, 1 for an empty series.
+    SQLQuery3.setSql(document::numberProposalSql(QStringLiteral("vtl_sales_mast"), QStringLiteral("vtl_type_sales")));
+    SQLQuery3.setParam(QStringLiteral("TIP"), invoiceType);
     SQLQuery3.open();
-    QString number = MySQL51.selectValue(QStringLiteral("select @nom")).toString();
+    QString number = SQLQuery3.isEmpty() ? QStringLiteral("1") : SQLQuery3.field(QStringLiteral("nomer")).toString();
     QStringList unsold;
     bool created = false;
     for (int row = 0; row < SQLQuery1.recordCount(); ++row) {
