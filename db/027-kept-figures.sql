@@ -7,8 +7,8 @@
 -- goes through (sales, corrections, receipts, grid edits); an item has its row from the
 -- moment it is made (batches 0 until its first receipt line). It also keeps the item's name
 -- and service flag (triggers on vtl_items), so that the sales pick list's text, "name / stock"
--- or "name / na", is a column of one table: a keystroke of its filter scans the key
--- vtl_item_stock_pick, which also gives the list its order, instead of joining every item.
+-- or "name / na", is a column of one table: a keystroke of its filter scans one narrow table
+-- instead of joining every item.
 CREATE TABLE vtl_item_stock (
   id INT NOT NULL,
   batches INT NOT NULL DEFAULT 0,
@@ -18,7 +18,6 @@ CREATE TABLE vtl_item_stock (
   isservice TINYINT NOT NULL DEFAULT 0,
   pick_name VARCHAR(300) AS (CONCAT(item_name, ' / ', IF(isservice = 1, 'na', quantity_rem))) PERSISTENT,
   PRIMARY KEY (id),
-  KEY vtl_item_stock_pick (pick_name, batches, isservice),
   CONSTRAINT vtl_item_stock_item_fk FOREIGN KEY (id) REFERENCES vtl_items (id) ON DELETE CASCADE
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 

@@ -29,11 +29,10 @@ ItemLookup::Rules ItemLookup::Rules::sales(bool wastage)
 {
     return {.goodsOnly = wastage,
             // The items with a receipt line and their stock, from the figures the receipt lines
-            // keep, where the text "name / stock" is kept too: a keystroke scans one key, in
-            // the list's order, instead of every batch ever or every item joined with its
-            // figures. The server would take the primary key for id>0 and sort.
+            // keep, where the text "name / stock" is kept too: a keystroke scans one table
+            // instead of every batch ever, or of every item joined with its figures.
             .pickSql = QStringLiteral("select id as kod, pick_name as name from vtl_item_stock "
-                                      "force index (vtl_item_stock_pick) where batches>0 and id>0 %1"
+                                      "where batches>0 and id>0 %1"
                                       "having kod like :KOD and name like :NAME order by name")
                            .arg(wastage ? QStringLiteral("and isservice=0 ") : QString())};
 }
