@@ -43,6 +43,13 @@ bool isPlainInteger(QByteArrayView text)
     return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+QString timeText(const QTime &time)
+{
+    return time.toString(time.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+}
+
+} // namespace
+
 // Whether valueText(decodeValue(type, text)) is `text` itself.
 bool printsItself(FieldType type, QByteArrayView text)
 {
@@ -67,13 +74,6 @@ bool printsItself(FieldType type, QByteArrayView text)
     }
     return false;
 }
-
-QString timeText(const QTime &time)
-{
-    return time.toString(time.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
-}
-
-} // namespace
 
 QString valueText(const QVariant &value)
 {

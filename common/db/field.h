@@ -68,6 +68,10 @@ private:
 /// "yyyy-MM-dd HH:mm:ss", the zero date and NULL as "".
 QString valueText(const QVariant &value);
 
+/// Whether valueText() of a value the server sent as `serverText` (not null) is that text
+/// itself, so that a writer may copy the bytes: integers, decimals, dates and UTF-8 strings.
+bool printsItself(FieldType type, QByteArrayView serverText);
+
 /// Appends valueText() of a value the server sent (`serverText` null for NULL, see
 /// Query::serverText) in UTF-8 to `out`. Where that text is the server's bytes, as for
 /// integers, decimals, dates and UTF-8 strings, they are copied without decoding; the

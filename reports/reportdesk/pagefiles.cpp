@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace reportdesk {
@@ -44,15 +46,26 @@ bool PageFiles::pageExists() const
     return named() && QFile::exists(page());
 }
 
+// The page is a working file that every run writes anew: it replaces the previous one whole
+// (no browser reads half a page, a failed write leaves the previous page), but it is not
+// forced to disk as a saved file would be, because the next run makes a lost page again and
+// flushing a large page takes longer than building it.
 void PageFiles::writePage(const QByteArray &bytes) const
 {
-    QSaveFile file(page());
-    if (!file.open(QIODevice::WriteOnly))
-        fail(file.fileName(), file.errorString());
-    if (file.write(bytes) != bytes.size())
-        fail(file.fileName(), file.errorString());
-    if (!file.commit())
-        fail(file.fileName(), file.errorString());
+    QTemporaryFile file(page() + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        fail(page(), file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        fail(page(), file.errorString());
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                        QFileDevice::ReadOther);
+    file.close();
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(file.fileName()).toStdString(), QFile::encodeName(page()).toStdString(),
+                            error);
+    if (error)
+        fail(page(), QString::fromStdString(error.message()));
+    file.setAutoRemove(false);
 }
 
 void PageFiles::copyPage(const QString &target) const

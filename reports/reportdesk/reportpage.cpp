@@ -8,7 +8,13 @@
 
 #include <QRegularExpression>
 
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
+
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -26,40 +32,75 @@ const char *const head =
     throw std::runtime_error(text.toStdString());
 }
 
-// Blanks and control characters off both ends of the cell written from `start` on. In
-// UTF-8 they are the bytes up to 0x20, which no other character's bytes are.
-void trimFrom(QByteArray &bytes, qsizetype start)
-{
-    qsizetype end = bytes.size();
-    while (end > start && quint8(bytes.at(end - 1)) <= ' ')
-        --end;
-    bytes.truncate(end);
-    qsizetype first = start;
-    while (first < end && quint8(bytes.at(first)) <= ' ')
-        ++first;
-    if (first > start)
-        bytes.remove(start, first - start);
-}
-
+// The page's bytes, written at a cursor into storage that grows by half when full: the
+// pieces of a cell are a few bytes each, and QByteArray's own append costs more than their
+// copy.
 class Page
 {
 public:
-    void line(QByteArrayView text)
+    explicit Page(qsizetype estimate)
     {
-        bytes += text;
-        bytes += "\r\n";
+        m_bytes.resize(std::max<qsizetype>(estimate, 4096));
+        preferLargePages();
     }
-    void line(const QByteArray &text) { line(QByteArrayView(text)); }
-    // For the short pieces of a cell: QByteArray::append goes the general way of insert(),
-    // which costs more than the copy itself.
     void put(QByteArrayView text)
     {
-        const qsizetype at = bytes.size();
-        bytes.resize(at + text.size());
-        std::memcpy(bytes.data() + at, text.data(), size_t(text.size()));
+        reserve(text.size());
+        std::memcpy(m_bytes.data() + m_used, text.data(), size_t(text.size()));
+        m_used += text.size();
     }
-    void line(const QString &text) { line(text.toUtf8()); }
-    QByteArray bytes;
+    void line(QByteArrayView text)
+    {
+        put(text);
+        put("\r\n");
+    }
+    void line(const QByteArray &text) { line(QByteArrayView(text)); }
+    void line(const QString &text) { line(QByteArrayView(text.toUtf8())); }
+    qsizetype size() const { return m_used; }
+    // Blanks and control characters off both ends of what was written from `start` on. In
+    // UTF-8 they are the bytes up to 0x20, which no other character's bytes are.
+    void trimFrom(qsizetype start)
+    {
+        const char *bytes = m_bytes.constData();
+        qsizetype end = m_used;
+        while (end > start && quint8(bytes[end - 1]) <= ' ')
+            --end;
+        qsizetype first = start;
+        while (first < end && quint8(bytes[first]) <= ' ')
+            ++first;
+        if (first > start)
+            std::memmove(m_bytes.data() + start, bytes + first, size_t(end - first));
+        m_used = start + (end - first);
+    }
+    QByteArray take()
+    {
+        m_bytes.truncate(m_used);
+        return std::move(m_bytes);
+    }
+
+private:
+    // A page of many rows is tens of megabytes written once: taking its memory in 2 MB pages
+    // instead of 4 KB ones saves thousands of page faults, which cost as much as the writing.
+    void preferLargePages()
+    {
+#if defined(MADV_HUGEPAGE)
+        const std::uintptr_t large = std::uintptr_t(2) << 20;
+        const auto start = std::uintptr_t(m_bytes.data());
+        const std::uintptr_t first = (start + large - 1) & ~(large - 1);
+        const std::uintptr_t last = (start + std::uintptr_t(m_bytes.size())) & ~(large - 1);
+        if (last > first)
+            madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+#endif
+    }
+    void reserve(qsizetype more)
+    {
+        if (m_used + more > m_bytes.size()) {
+            m_bytes.resize(std::max(m_bytes.size() + m_bytes.size() / 2, m_used + more));
+            preferLargePages();
+        }
+    }
+    QByteArray m_bytes;
+    qsizetype m_used = 0;
 };
 
 struct Column
@@ -103,7 +144,7 @@ std::vector<Column> columnsOf(const PageLayout &layout, int count)
 }
 
 // Rows as read are written from the server's bytes; a row changed since has typed values only.
-void appendCell(QByteArray &out, const vtl::db::Query &result, int row, int column, const Column &definition,
+void appendCell(Page &out, const vtl::db::Query &result, int row, int column, const Column &definition,
                 const PageLayout &layout, double &sum)
 {
     const bool asRead = result.hasServerText(row);
@@ -118,20 +159,23 @@ void appendCell(QByteArray &out, const vtl::db::Query &result, int row, int colu
         }
         if (definition.flag == 1)
             sum += number->value;
-        out += number->text.toUtf8();
+        out.put(number->text.toUtf8());
         return;
     }
     if (definition.rowNumber) {
         char digits[16];
-        out.append(digits, std::to_chars(digits, digits + sizeof digits, row + 1).ptr - digits);
+        out.put(QByteArrayView(digits, std::to_chars(digits, digits + sizeof digits, row + 1).ptr - digits));
         return;
     }
     const qsizetype start = out.size();
-    if (asRead)
-        vtl::db::appendValueText(out, result.fieldInfo(column).type, result.serverText(row, column));
+    const QByteArrayView serverText = asRead ? result.serverText(row, column) : QByteArrayView();
+    if (asRead && serverText.isNull())
+        return;
+    if (asRead && vtl::db::printsItself(result.fieldInfo(column).type, serverText))
+        out.put(serverText);
     else
-        out += vtl::db::valueText(result.value(row, column)).toUtf8();
-    trimFrom(out, start);
+        out.put(vtl::db::valueText(result.value(row, column)).toUtf8());
+    out.trimFrom(start);
 }
 
 } // namespace
@@ -142,9 +186,8 @@ QByteArray reportPage(const PageLayout &layout, const vtl::db::Query &result)
     const std::vector<Column> columns = columnsOf(layout, count);
     std::vector<double> sums(size_t(count), 0.0);
 
-    Page page;
-    page.bytes.reserve(qsizetype(result.recordCount()) * count * 48 + 4096);
-    page.line(QByteArray(head));
+    Page page(qsizetype(result.recordCount()) * count * 48 + 4096);
+    page.line(QByteArrayView(head));
     page.line(QStringLiteral("<font size=3>") + layout.companyname + QStringLiteral("</font><br><font size=1>") +
               layout.printedAt.toString(QStringLiteral("yyyy-MM-dd ")) +
               layout.timeLocale.toString(layout.printedAt, layout.timeLocale.timeFormat(QLocale::LongFormat)) +
@@ -171,7 +214,7 @@ QByteArray reportPage(const PageLayout &layout, const vtl::db::Query &result)
             if (!column.shown)
                 continue;
             page.put(shaded ? column.shadedCell : column.plainCell);
-            appendCell(page.bytes, result, row, i, column, layout, sums[size_t(i)]);
+            appendCell(page, result, row, i, column, layout, sums[size_t(i)]);
             page.put(cellEnd);
         }
         page.put(rowEnd);
@@ -198,7 +241,7 @@ QByteArray reportPage(const PageLayout &layout, const vtl::db::Query &result)
     page.line(QByteArrayView("</TABLE></font><br><br>"));
     page.line(QStringLiteral("<hr><font size=2>") + layout.footer + QStringLiteral("</font>"));
     page.line(QByteArrayView("</body></html>"));
-    return page.bytes;
+    return page.take();
 }
 
 QString viewHtml(const QByteArray &page)
