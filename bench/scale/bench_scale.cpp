@@ -1,7 +1,7 @@
 // How the everyday actions fare as a company's history grows: every action on the small and
 // on the large data set of scripts/db-generate, which scripts/bench scale builds once and
 // keeps, each as the program sends it, best of three after a first run that warms the
-// server's cache; then large / small. Actions that change data run in a transaction that is
+// server's cache, the runs on the two sets taking turns; then large / small. Actions that change data run in a transaction that is
 // rolled back, so the kept sets stay as generated.
 //
 //   VTL_SCALE_SETS="small:<database> large:<database>" on the server of VTL_DB_*
@@ -23,8 +23,10 @@
 
 #include <cstdio>
 #include <functional>
-#include <map>
+#include <memory>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -179,6 +181,32 @@ std::vector<Action> actions(const std::function<ReceiptWindow &()> &receipt)
 
 } // namespace
 
+// One data set with its connection and, made when an action first needs it, its receipt window.
+struct DataSet
+{
+    explicit DataSet(const QString &set)
+        : label(set.section(u':', 0, 0).toStdString()), settings(vtl::test::serverSettings(set.section(u':', 1))),
+          db(settings)
+    {
+        db.open();
+        vtl::test::programPreamble(db);
+        // Reading the status may count a temporary table of its own.
+        const qlonglong first = spills(db);
+        statusOwn = spills(db) - first;
+    }
+    ReceiptWindow &receipt()
+    {
+        if (!window)
+            window = std::make_unique<ReceiptWindow>(settings);
+        return *window;
+    }
+    std::string label;
+    vtl::db::ConnectionSettings settings;
+    Connection db;
+    qlonglong statusOwn = 0;
+    std::unique_ptr<ReceiptWindow> window;
+};
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -187,44 +215,40 @@ int main(int argc, char **argv)
         const QStringList sets = qEnvironmentVariable("VTL_SCALE_SETS").split(u' ', Qt::SkipEmptyParts);
         if (sets.size() != 2)
             throw std::runtime_error("VTL_SCALE_SETS names the small and the large set (scripts/bench scale)");
-        std::map<std::string, std::map<std::string, double>> ms;
-        std::map<std::string, qlonglong> largeSpills;
-        std::vector<std::string> order;
-        for (const QString &set : sets) {
-            const QString label = set.section(u':', 0, 0), database = set.section(u':', 1);
-            const vtl::db::ConnectionSettings settings = vtl::test::serverSettings(database);
-            Connection db(settings);
-            db.open();
-            vtl::test::programPreamble(db);
-            std::unique_ptr<ReceiptWindow> receipt;
-            const auto window = [&]() -> ReceiptWindow & {
-                if (!receipt)
-                    receipt = std::make_unique<ReceiptWindow>(settings);
-                return *receipt;
-            };
-            // Reading the status may count a temporary table of its own.
-            const qlonglong first = spills(db);
-            const qlonglong statusOwn = spills(db) - first;
-            for (const Action &action : actions(window)) {
-                action.run(db);
-                const qlonglong before = spills(db);
-                std::vector<double> runs;
-                for (int i = 0; i < rounds; ++i)
-                    runs.push_back(elapsedMs([&] { action.run(db); }));
-                if (label == QLatin1String("large") && action.report)
-                    largeSpills[action.name] = spills(db) - before - statusOwn;
-                if (ms[action.name].empty())
-                    order.push_back(action.name);
-                ms[action.name][label.toStdString()] = best(runs);
-                print(("scale_" + std::string(action.name) + "_" + label.toStdString()).c_str(), best(runs), "ms");
+        DataSet small(sets.at(0)), large(sets.at(1));
+        std::vector<DataSet *> both{&small, &large};
+        // An action's runs on the two sets take turns, so that the load of the machine at the
+        // time weighs on both alike and the ratio holds.
+        const std::vector<Action> smallActions = actions([&]() -> ReceiptWindow & { return small.receipt(); });
+        const std::vector<Action> largeActions = actions([&]() -> ReceiptWindow & { return large.receipt(); });
+        std::vector<std::pair<std::string, double>> ratios;
+        std::vector<std::pair<std::string, qlonglong>> spilled;
+        for (size_t a = 0; a < smallActions.size(); ++a) {
+            const Action *of[] = {&smallActions[a], &largeActions[a]};
+            std::vector<double> runs[2];
+            qlonglong largeSpills = 0;
+            for (int set = 0; set < 2; ++set)
+                of[set]->run(both[size_t(set)]->db);
+            for (int i = 0; i < rounds; ++i) {
+                for (int set = 0; set < 2; ++set) {
+                    DataSet &data = *both[size_t(set)];
+                    const qlonglong before = of[set]->report && set == 1 ? spills(data.db) : 0;
+                    runs[set].push_back(elapsedMs([&] { of[set]->run(data.db); }));
+                    if (of[set]->report && set == 1)
+                        largeSpills += spills(data.db) - before - data.statusOwn;
+                }
             }
+            const std::string name = std::string("scale_") + smallActions[a].name;
+            for (int set = 0; set < 2; ++set)
+                print((name + "_" + both[size_t(set)]->label).c_str(), best(runs[set]), "ms");
+            ratios.emplace_back(name, best(runs[1]) / best(runs[0]));
+            if (smallActions[a].report)
+                spilled.emplace_back(name, largeSpills);
         }
-        for (const std::string &name : order) {
-            auto &byset = ms[name];
-            print(("scale_" + name + "_large_vs_small").c_str(), byset["large"] / byset["small"], "x");
-        }
-        for (const auto &[name, count] : largeSpills)
-            print(("scale_" + name + "_large_spills").c_str(), double(count), "count");
+        for (const auto &[name, ratio] : ratios)
+            print((name + "_large_vs_small").c_str(), ratio, "x");
+        for (const auto &[name, count] : spilled)
+            print((name + "_large_spills").c_str(), double(count), "count");
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_scale: %s\n", e.what());
         return 1;
