@@ -99,14 +99,4 @@ QString valueText(const QVariant &value)
     }
 }
 
-void appendValueText(QByteArray &out, FieldType type, QByteArrayView serverText)
-{
-    if (serverText.isNull())
-        return;
-    if (printsItself(type, serverText))
-        out.append(serverText);
-    else
-        out.append(valueText(decodeValue(type, serverText.data(), serverText.size())).toUtf8());
-}
-
 } // namespace vtl::db

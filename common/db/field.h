@@ -68,15 +68,11 @@ private:
 /// "yyyy-MM-dd HH:mm:ss", the zero date and NULL as "".
 QString valueText(const QVariant &value);
 
-/// Whether valueText() of a value the server sent as `serverText` (not null) is that text
-/// itself, so that a writer may copy the bytes: integers, decimals, dates and UTF-8 strings.
+/// Whether valueText() of a value the server sent as `serverText` (not null, see
+/// Query::serverText) is that text itself, so that a writer of long texts may copy the bytes
+/// instead of decoding them: true for integers, decimals, dates, times and UTF-8 strings;
+/// false for floats, zero dates, fractions of seconds, zero-filled whole numbers, BIT, a
+/// leading byte order mark and bytes that are no UTF-8.
 bool printsItself(FieldType type, QByteArrayView serverText);
-
-/// Appends valueText() of a value the server sent (`serverText` null for NULL, see
-/// Query::serverText) in UTF-8 to `out`. Where that text is the server's bytes, as for
-/// integers, decimals, dates and UTF-8 strings, they are copied without decoding; the
-/// rest (floats, zero dates, fractions of seconds, zero-filled whole numbers, BIT, bytes
-/// that are no UTF-8) is decoded and written as valueText() writes it.
-void appendValueText(QByteArray &out, FieldType type, QByteArrayView serverText);
 
 } // namespace vtl::db

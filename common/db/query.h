@@ -122,7 +122,7 @@ public:
     /// Whether the row still holds what the server sent (it was not edited or appended).
     bool hasServerText(int row) const { return !m_rows[size_t(row)].overlay; }
     /// A value of such a row as the server sent it (text protocol), undecoded: the bytes
-    /// for writers of text that copy them (see appendValueText); null data for SQL NULL.
+    /// for writers of text that copy them (see printsItself); null data for SQL NULL.
     QByteArrayView serverText(int row, int column) const;
 
     State state() const { return m_state; }

@@ -37,11 +37,6 @@ TEST_F(ServerTextTest, TellsNullFromEmptyAndKeepsEveryByte)
     EXPECT_TRUE(q.serverText(1, 0).isEmpty());
     EXPECT_TRUE(q.serverText(1, 1).isNull());
     EXPECT_EQ(q.serverText(1, 3).toByteArray(), "7");
-
-    QByteArray out("x");
-    appendValueText(out, FieldType::String, q.serverText(0, 0));
-    appendValueText(out, FieldType::String, q.serverText(1, 0));
-    EXPECT_EQ(out, "x");
 }
 
 TEST_F(ServerTextTest, AnEditedRowHasTypedValuesOnly)
@@ -66,14 +61,16 @@ struct TextCase
     const char *literal;
     std::string_view serverText;
     std::string_view valueText;
+    /// Whether the bytes may be copied as they came.
+    bool copied;
 };
 
 class ValueTextTest : public DbTest, public ::testing::WithParamInterface<TextCase>
 {
 };
 
-// What the server sends per type, and that the text written from it is valueText() of the
-// decoded value, whether the bytes are copied or decoded first.
+// What the server sends per type, and that bytes said to print themselves are valueText()
+// of the decoded value, so that a writer may copy them.
 TEST_P(ValueTextTest, WritesWhatTheTypedValueWrites)
 {
     const TextCase &c = GetParam();
@@ -85,39 +82,39 @@ TEST_P(ValueTextTest, WritesWhatTheTypedValueWrites)
     q.open();
     ASSERT_EQ(q.recordCount(), 1);
     EXPECT_EQ(q.serverText(0, 0).toByteArray(), bytes(c.serverText));
-    QByteArray written;
-    appendValueText(written, q.fieldInfo(0).type, q.serverText(0, 0));
-    EXPECT_EQ(written, bytes(c.valueText));
-    EXPECT_EQ(written, valueText(q.value(0, 0)).toUtf8());
+    EXPECT_EQ(valueText(q.value(0, 0)).toUtf8(), bytes(c.valueText));
+    EXPECT_EQ(printsItself(q.fieldInfo(0).type, q.serverText(0, 0)), c.copied);
+    if (c.copied)
+        EXPECT_EQ(c.serverText, c.valueText);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Types, ValueTextTest,
     ::testing::Values(
-        TextCase{"int", "int", "-42", "-42", "-42"},
-        TextCase{"zero filled int", "int(5) zerofill", "42", "00042", "42"},
+        TextCase{"int", "int", "-42", "-42", "-42", true},
+        TextCase{"zero filled int", "int(5) zerofill", "42", "00042", "42", false},
         TextCase{"largest bigint unsigned", "bigint unsigned", "18446744073709551615", "18446744073709551615",
-                 "18446744073709551615"},
-        TextCase{"year", "year", "2024", "2024", "2024"},
-        TextCase{"bit", "bit(8)", "b'01000001'", "A", "0"},
-        TextCase{"decimal", "decimal(10,3)", "-1.5", "-1.500", "-1.500"},
-        TextCase{"zero filled decimal", "decimal(6,2) zerofill", "1.5", "0001.50", "0001.50"},
-        TextCase{"double", "double", "0.1", "0.1", "0.1"},
-        TextCase{"large double", "double", "1e15", "1e15", "1e+15"},
-        TextCase{"date", "date", "'2024-02-29'", "2024-02-29", "2024-02-29"},
-        TextCase{"zero date", "date", "'0000-00-00'", "0000-00-00", ""},
-        TextCase{"time", "time", "'12:00:01'", "12:00:01", "12:00:01"},
-        TextCase{"negative time", "time", "'-01:00:00'", "-01:00:00", "-01:00:00"},
-        TextCase{"time with milliseconds", "time(3)", "'12:00:01.5'", "12:00:01.500", "12:00:01.500"},
-        TextCase{"time with microseconds", "time(6)", "'12:00:00.000400'", "12:00:00.000400", "12:00:00"},
-        TextCase{"datetime", "datetime", "'2024-01-10 08:30:00'", "2024-01-10 08:30:00", "2024-01-10 08:30:00"},
-        TextCase{"zero datetime", "datetime", "'0000-00-00 00:00:00'", "0000-00-00 00:00:00", ""},
+                 "18446744073709551615", false},
+        TextCase{"year", "year", "2024", "2024", "2024", true},
+        TextCase{"bit", "bit(8)", "b'01000001'", "A", "0", false},
+        TextCase{"decimal", "decimal(10,3)", "-1.5", "-1.500", "-1.500", true},
+        TextCase{"zero filled decimal", "decimal(6,2) zerofill", "1.5", "0001.50", "0001.50", true},
+        TextCase{"double", "double", "0.1", "0.1", "0.1", false},
+        TextCase{"large double", "double", "1e15", "1e15", "1e+15", false},
+        TextCase{"date", "date", "'2024-02-29'", "2024-02-29", "2024-02-29", true},
+        TextCase{"zero date", "date", "'0000-00-00'", "0000-00-00", "", false},
+        TextCase{"time", "time", "'12:00:01'", "12:00:01", "12:00:01", true},
+        TextCase{"negative time", "time", "'-01:00:00'", "-01:00:00", "-01:00:00", false},
+        TextCase{"time with milliseconds", "time(3)", "'12:00:01.5'", "12:00:01.500", "12:00:01.500", false},
+        TextCase{"time with microseconds", "time(6)", "'12:00:00.000400'", "12:00:00.000400", "12:00:00", false},
+        TextCase{"datetime", "datetime", "'2024-01-10 08:30:00'", "2024-01-10 08:30:00", "2024-01-10 08:30:00", true},
+        TextCase{"zero datetime", "datetime", "'0000-00-00 00:00:00'", "0000-00-00 00:00:00", "", false},
         TextCase{"datetime with fraction", "datetime(3)", "'2024-01-10 08:30:00.250'", "2024-01-10 08:30:00.250",
-                 "2024-01-10 08:30:00.250"},
-        TextCase{"utf8 text", "varchar(20)", "'  Бета €\\t'", "  Бета €\t", "  Бета €\t"},
-        TextCase{"bytes with a nul", "varbinary(8)", "x'410042'", "A\0B"sv, "A\0B"sv},
-        TextCase{"byte order mark", "varbinary(8)", "x'EFBBBF41'", "\xEF\xBB\xBF" "A", "A"},
-        TextCase{"no utf8", "varbinary(8)", "x'41C0'", "A\xC0", "A\xEF\xBF\xBD"}),
+                 "2024-01-10 08:30:00.250", false},
+        TextCase{"utf8 text", "varchar(20)", "'  Бета €\\t'", "  Бета €\t", "  Бета €\t", true},
+        TextCase{"bytes with a nul", "varbinary(8)", "x'410042'", "A\0B"sv, "A\0B"sv, true},
+        TextCase{"byte order mark", "varbinary(8)", "x'EFBBBF41'", "\xEF\xBB\xBF" "A", "A", false},
+        TextCase{"no utf8", "varbinary(8)", "x'41C0'", "A\xC0", "A\xEF\xBF\xBD", false}),
     caseLabel);
 
 } // namespace
