@@ -30,10 +30,12 @@ ItemLookup::Rules ItemLookup::Rules::sales(bool wastage)
     return {.goodsOnly = wastage,
             // The items with a receipt line and their stock, from the figures the receipt lines
             // keep, where the text "name / stock" is kept too: a keystroke scans one table
-            // instead of every batch ever, or of every item joined with its figures.
+            // instead of every batch ever, or of every item joined with its figures. The name
+            // is tested first: it rules out nearly every row, so the id is turned into text
+            // only for the few it leaves.
             .pickSql = QStringLiteral("select id as kod, pick_name as name from vtl_item_stock "
                                       "where batches>0 and id>0 %1"
-                                      "having kod like :KOD and name like :NAME order by name")
+                                      "having name like :NAME and kod like :KOD order by name")
                            .arg(wastage ? QStringLiteral("and isservice=0 ") : QString())};
 }
 
