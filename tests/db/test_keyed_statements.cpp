@@ -172,6 +172,11 @@ protected:
         db.exec(QStringLiteral("update vtl_items set name = 'Renamed 13' where id = 13"));
         batch(14, 5);
         db.exec(QStringLiteral("update vtl_items set isservice = 1 where id = 14"));
+        // Names that sort first: empty, a leading blank and tab, an ignorable character.
+        for (const char *name : {"", " blank", "\ttab", "\x01control"}) {
+            db.exec(QStringLiteral("insert into vtl_items (name) values (:N)"), {{"N", QString::fromLatin1(name)}});
+            batch(int(db.lastInsertId()), 1);
+        }
         // An overpaid invoice, an unpaid wastage document and an unpaid receipt.
         const QVariant total = db.selectValue(QStringLiteral("select total from vtl_sales_mast where num = 3 and typ = 0"));
         db.exec(QStringLiteral("insert into vtl_sales_cash (dat, num, typ, type_pay, amount) values (curdate(), 3, 0, 0, :A)"),
