@@ -104,24 +104,8 @@ QString formatNumber(QByteArrayView number, QStringView format)
     if (wholeDigits == 1 && digits[first] == '0' && pattern.minWhole == 0)
         wholeDigits = 0;
 
-    // The text is built as Latin-1 in one buffer and becomes a QString once; a prefix or
-    // suffix outside Latin-1 is appended as it stands.
-    const auto latin1 = [](QStringView text) {
-        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
-    };
-    const bool inBuffer = latin1(pattern.prefix) && latin1(pattern.suffix);
+    // The digits are built as Latin-1 in one buffer; sign, prefix and suffix join them once.
     Digits out;
-    QString result;
-    if (negative && !zero)
-        out.append('-');
-    if (inBuffer) {
-        for (QChar c : pattern.prefix)
-            out.append(char(c.unicode()));
-    } else {
-        result = QString::fromLatin1(out.data(), out.size());
-        result.append(pattern.prefix);
-        out.clear();
-    }
     const qsizetype padded = std::max(wholeDigits, pattern.minWhole);
     for (qsizetype i = 0; i < padded; ++i) {
         if (pattern.grouped && i > 0 && (padded - i) % 3 == 0)
@@ -135,12 +119,12 @@ QString formatNumber(QByteArrayView number, QStringView format)
         for (qsizetype i = kept; i < pattern.minDecimals; ++i)
             out.append('0');
     }
-    if (inBuffer) {
-        for (QChar c : pattern.suffix)
-            out.append(char(c.unicode()));
-        return QString::fromLatin1(out.data(), out.size());
-    }
-    result.append(QLatin1String(out.data(), out.size()));
+    QString result;
+    result.reserve(1 + pattern.prefix.size() + out.size() + pattern.suffix.size());
+    if (negative && !zero)
+        result.append(u'-');
+    result.append(pattern.prefix);
+    result.append(QLatin1StringView(out.data(), out.size()));
     result.append(pattern.suffix);
     return result;
 }
