@@ -169,9 +169,9 @@ class InstalledCatalogue : public QTranslator
 {
 public:
     InstalledCatalogue(Catalogue catalogue, int generation, const QString &lang)
-        : catalogue(std::move(catalogue))
+        : locale(lang)
+        , catalogue(std::move(catalogue))
         , generation(generation)
-        , locale(lang)
     {
     }
 
