@@ -48,18 +48,19 @@ BEGIN
 END//
 
 -- A correction names the line it corrects by key (p_line_key; p_line_num its document's number,
--- NULL when there is no such line): the line must exist and belong to a document carrying the
--- corrected document's number p_doc_num, of whatever type. p_line and p_document name them in
--- the message ('Receipt line', 'receipt').
+-- NULL when there is no such line): the line must exist and belong to the corrected document,
+-- which carries the number p_doc_num and a type the correction corrects (p_corrects, see
+-- vtl_corrects). p_line and p_document name them in the message ('Receipt line', 'receipt').
 CREATE OR REPLACE PROCEDURE vtl_check_corrected_line(IN p_line VARCHAR(20), IN p_document VARCHAR(20),
-                                                     IN p_line_key BIGINT, IN p_line_num BIGINT, IN p_doc_num BIGINT)
+                                                     IN p_line_key BIGINT, IN p_line_num BIGINT, IN p_corrects BOOL,
+                                                     IN p_doc_num BIGINT)
 NO SQL
 BEGIN
   DECLARE v_message VARCHAR(200);
   IF p_line_num IS NULL THEN
     SET v_message = CONCAT(p_line, ' ', IFNULL(p_line_key, 'NULL'), ' does not exist.');
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_message;
-  ELSEIF NOT (p_line_num <=> p_doc_num) THEN
+  ELSEIF NOT (p_line_num <=> p_doc_num) OR NOT p_corrects THEN
     SET v_message = CONCAT(p_line, ' ', p_line_key, ' is not a line of ', p_document, ' ', IFNULL(p_doc_num, 'NULL'), '.');
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_message;
   END IF;
@@ -94,6 +95,13 @@ RETURN CASE p_mast
          WHEN 'vtl_protocol_mast' THEN (SELECT series FROM vtl_type_protocol WHERE id = p_typ)
          ELSE (SELECT series FROM vtl_type_sales WHERE id = p_typ)
        END//
+
+-- Whether a correction of type p_fix_typ corrects documents of type p_typ (family of header
+-- table p_mast): the types of the correction's series other than its own, so an invoice
+-- correction corrects invoices, never a sales receipt that carries the same number.
+CREATE OR REPLACE FUNCTION vtl_corrects(p_mast VARCHAR(32), p_fix_typ INT, p_typ INT)
+RETURNS BOOL READS SQL DATA
+RETURN IFNULL(p_typ <> p_fix_typ AND vtl_series_of(p_mast, p_typ) = vtl_series_of(p_mast, p_fix_typ), FALSE)//
 
 -- Keeps vtl_numbers with the headers of p_mast: a header that goes gives up its number
 -- (p_old_num NULL: none went), a header that comes takes its own (p_new_num NULL: none came).

@@ -17,10 +17,29 @@ UPDATE vtl_sales_mast
    SET total = total + vtl_line_value(NEW.quantity, NEW.price, NEW.disc_per, NEW.vat_per)
  WHERE num = NEW.num AND typ = NEW.typ//
 
+-- A line's quantity stays above 0 and never below what its corrections gave back: below it,
+-- the corrections would return goods and money the line no longer holds. A correction line
+-- (num_c names the line it corrects) keeps its negative quantity, set by the correction routine.
 CREATE OR REPLACE TRIGGER vtl_sales_det_before_update BEFORE UPDATE ON vtl_sales_det FOR EACH ROW
 BEGIN
+  DECLARE v_returned DECIMAL(12,3);
+  DECLARE v_message VARCHAR(200);
   SET NEW.name = IFNULL(NEW.name, '');
   CALL vtl_line_amounts(NEW.price, NEW.disc_per, NEW.vat_per, NEW.disc, NEW.vat);
+  IF OLD.num_c = 0 AND NOT (NEW.quantity <=> OLD.quantity) THEN
+    IF NOT (NEW.quantity > 0) THEN
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'The quantity of a line must be above 0.';
+    END IF;
+    -- A correction routine locks the line before it reads or adds a correction of it, so the
+    -- update, which holds the line, reads every correction committed before it.
+    SELECT -IFNULL(SUM(quantity), 0) INTO v_returned FROM vtl_sales_det FORCE INDEX (vtl_sales_det_corrected)
+     WHERE num_c = OLD.pkey;
+    IF NEW.quantity < v_returned THEN
+      SET v_message = CONCAT('The line of item ', OLD.id, ' cannot go below ', v_returned,
+                             ': its corrections returned that much.');
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_message;
+    END IF;
+  END IF;
 END//
 
 CREATE OR REPLACE TRIGGER vtl_sales_det_after_update AFTER UPDATE ON vtl_sales_det FOR EACH ROW

@@ -54,7 +54,9 @@ BEGIN
           IFNULL(p_exp_date, '0000-00-00'), IFNULL(p_serial, ''), IFNULL(p_p_n, ''));
 END//
 
--- A new receipt, numbered next in its type's series, with its first line.
+-- A new receipt, numbered next in its type's series, with its first line. With @doc_claim set
+-- (the token of the window that started the receipt) a receipt holding that claim gets the line
+-- instead, so a first line sent again never makes a second receipt.
 CREATE OR REPLACE PROCEDURE vtl_del_new(IN p_item INT, IN p_quantity DECIMAL(12,3), IN p_price_pur DECIMAL(16,4),
                                         IN p_disc_per DECIMAL(15,3), IN p_price_dis DECIMAL(16,4),
                                         IN p_oc_per DECIMAL(15,3), IN p_price_sal DECIMAL(16,4),
@@ -68,7 +70,9 @@ BEGIN
   REPEAT
     BEGIN
       DECLARE v_series INT;
+      DECLARE v_rows INT DEFAULT 0;
       DECLARE v_num BIGINT;
+      DECLARE v_claim CHAR(32) DEFAULT @doc_claim;
       DECLARE EXIT HANDLER FOR SQLEXCEPTION
       BEGIN
         GET DIAGNOSTICS CONDITION 1 v_errno = MYSQL_ERRNO;
@@ -80,11 +84,17 @@ BEGIN
       SET v_try = v_try + 1, v_retry = FALSE;
       CALL vtl_tx_begin(v_own);
 
-      CALL vtl_del_lock_series(p_typ, v_series);
-      SELECT vtl_del_next_num(v_series) INTO v_num;
-      INSERT INTO vtl_del_mast (num, typ, id_cp, dat, dat_cash, type_pay, usr, dat_i, num_i)
-      VALUES (v_num, p_typ, IFNULL(p_cp, 0), IFNULL(p_dat, CURDATE()), IFNULL(p_dat, CURDATE()), 0,
-              IFNULL(@user, 0), IFNULL(p_dat_i, '0000-00-00'), IFNULL(p_num_i, 0));
+      IF v_claim IS NOT NULL THEN
+        SELECT COUNT(*), MAX(num) INTO v_rows, v_num FROM vtl_del_mast
+         WHERE claim = v_claim AND typ = p_typ FOR UPDATE;
+      END IF;
+      IF v_rows = 0 THEN
+        CALL vtl_del_lock_series(p_typ, v_series);
+        SELECT vtl_del_next_num(v_series) INTO v_num;
+        INSERT INTO vtl_del_mast (num, typ, id_cp, dat, dat_cash, type_pay, usr, dat_i, num_i, claim)
+        VALUES (v_num, p_typ, IFNULL(p_cp, 0), IFNULL(p_dat, CURDATE()), IFNULL(p_dat, CURDATE()), 0,
+                IFNULL(@user, 0), IFNULL(p_dat_i, '0000-00-00'), IFNULL(p_num_i, 0), v_claim);
+      END IF;
       CALL vtl_del_line(v_num, p_typ, p_item, p_quantity, p_price_pur, p_disc_per, p_price_dis, p_oc_per,
                         p_price_sal, p_exp_date, p_serial, p_p_n, p_vat_per);
 
@@ -141,7 +151,9 @@ END//
 -- quantity asked, cut to what is still open on the line and to what the batch still holds;
 -- a batch with nothing left to give back is refused. The batch's stock follows the
 -- correction; the line triggers keep the correction's total and item count, at the prices
--- each line was stored with.
+-- each line was stored with. The line must be one of the corrected receipt (its number and a
+-- type the correction corrects); with @doc_claim set the correction is the header holding
+-- that claim, or a new one that gets it.
 CREATE OR REPLACE PROCEDURE vtl_del_cor(IN p_cor_key BIGINT, IN p_line_key BIGINT, IN p_doc_num BIGINT,
                                         IN p_quantity DECIMAL(12,3), IN p_typ INT, IN p_num BIGINT,
                                         IN p_cp INT, OUT p_result BIGINT)
@@ -152,9 +164,10 @@ BEGIN
   REPEAT
     BEGIN
       DECLARE v_num BIGINT DEFAULT p_num;
-      DECLARE v_series, v_rows, v_item INT;
-      DECLARE v_num_c, v_cor_key, v_line_num BIGINT;
-      DECLARE v_header BOOL DEFAULT FALSE;
+      DECLARE v_claim CHAR(32) DEFAULT @doc_claim;
+      DECLARE v_series, v_rows, v_item, v_line_typ INT;
+      DECLARE v_num_c, v_cor_key, v_line_num, v_found_num BIGINT;
+      DECLARE v_header, v_corrects BOOL DEFAULT FALSE;
       DECLARE v_quantity DECIMAL(12,3) DEFAULT -ABS(IFNULL(p_quantity, 0));
       DECLARE v_line_quantity, v_line_rem, v_cor_quantity, v_other, v_open DECIMAL(12,3);
       DECLARE v_price_pur, v_price_dis, v_price_sal DECIMAL(16,4);
@@ -174,10 +187,17 @@ BEGIN
       SET v_try = v_try + 1, v_retry = FALSE;
       CALL vtl_tx_begin(v_own);
 
-      SELECT COUNT(*), MAX(num_c) INTO v_rows, v_num_c FROM vtl_del_mast
-       WHERE num = p_num AND typ = p_typ FOR UPDATE;
+      IF v_claim IS NULL THEN
+        SELECT COUNT(*), MAX(num_c), MAX(num) INTO v_rows, v_num_c, v_found_num FROM vtl_del_mast
+         WHERE num = p_num AND typ = p_typ FOR UPDATE;
+      ELSE
+        SELECT COUNT(*), MAX(num_c), MAX(num) INTO v_rows, v_num_c, v_found_num FROM vtl_del_mast
+         WHERE claim = v_claim AND typ = p_typ FOR UPDATE;
+      END IF;
       SET v_header = v_rows = 1 AND v_num_c = p_doc_num;
-      IF NOT v_header THEN
+      IF v_header THEN
+        SET v_num = v_found_num;
+      ELSE
         CALL vtl_del_lock_series(p_typ, v_series);
       END IF;
 
@@ -188,14 +208,15 @@ BEGIN
        WHERE id = v_item AND in_stock = 1 ORDER BY pkey FOR UPDATE;
 
       SELECT quantity, quantity_rem, id, price_pur, disc_per, price_dis, oc_per, price_sal, vat_per,
-             exp_date, serial, p_n, num
+             exp_date, serial, p_n, num, typ
         INTO v_line_quantity, v_line_rem, v_item, v_price_pur, v_disc_per, v_price_dis, v_oc_per,
-             v_price_sal, v_vat_per, v_exp_date, v_serial, v_p_n, v_line_num
+             v_price_sal, v_vat_per, v_exp_date, v_serial, v_p_n, v_line_num, v_line_typ
         FROM vtl_del_det WHERE pkey = p_line_key FOR UPDATE;
-      CALL vtl_check_corrected_line('Receipt line', 'receipt', p_line_key, v_line_num, p_doc_num);
+      SELECT vtl_corrects('vtl_del_mast', p_typ, v_line_typ) INTO v_corrects;
+      CALL vtl_check_corrected_line('Receipt line', 'receipt', p_line_key, v_line_num, v_corrects, p_doc_num);
       IF v_header THEN
         SELECT pkey, quantity INTO v_cor_key, v_cor_quantity FROM vtl_del_det
-         WHERE pkey = p_cor_key AND num_c = p_line_key AND num = p_num AND typ = p_typ FOR UPDATE;
+         WHERE pkey = p_cor_key AND num_c = p_line_key AND num = v_num AND typ = p_typ FOR UPDATE;
       END IF;
       SET v_cor_key = IFNULL(v_cor_key, 0), v_cor_quantity = IFNULL(v_cor_quantity, 0);
 
@@ -214,8 +235,8 @@ BEGIN
         SET v_quantity = GREATEST(v_quantity, -v_open);
         IF NOT v_header THEN
           SELECT vtl_del_next_num(v_series) INTO v_num;
-          INSERT INTO vtl_del_mast (num, typ, id_cp, dat, dat_cash, type_pay, usr, num_c)
-          VALUES (v_num, p_typ, IFNULL(p_cp, 0), CURDATE(), CURDATE(), 0, IFNULL(@user, 0), p_doc_num);
+          INSERT INTO vtl_del_mast (num, typ, id_cp, dat, dat_cash, type_pay, usr, num_c, claim)
+          VALUES (v_num, p_typ, IFNULL(p_cp, 0), CURDATE(), CURDATE(), 0, IFNULL(@user, 0), p_doc_num, v_claim);
         END IF;
         IF v_cor_key = 0 THEN
           INSERT INTO vtl_del_det (num, typ, id, quantity, quantity_rem, price_pur, disc_per, price_dis,
@@ -237,7 +258,8 @@ BEGIN
 END//
 
 -- A protocol line; the header, created with the first line, takes the captions sent with
--- every line.
+-- every line. With @doc_claim set (a window's new protocol) the line goes to the header
+-- holding that claim, or to a new one that gets it, never to another clerk's protocol.
 CREATE OR REPLACE PROCEDURE vtl_protocol(IN p_caption1 VARCHAR(255), IN p_caption2 VARCHAR(255),
                                          IN p_caption3 VARCHAR(255), IN p_caption4 VARCHAR(255),
                                          IN p_text1 VARCHAR(1000), IN p_text2 VARCHAR(1000),
@@ -251,8 +273,10 @@ BEGIN
   REPEAT
     BEGIN
       DECLARE v_num BIGINT DEFAULT p_num;
-      DECLARE v_cp, v_series, v_rows INT;
-      DECLARE v_taken BOOL;
+      DECLARE v_claim CHAR(32) DEFAULT @doc_claim;
+      DECLARE v_found_num BIGINT;
+      DECLARE v_series INT;
+      DECLARE v_taken, v_found BOOL;
       DECLARE EXIT HANDLER FOR SQLEXCEPTION
       BEGIN
         GET DIAGNOSTICS CONDITION 1 v_errno = MYSQL_ERRNO;
@@ -264,13 +288,20 @@ BEGIN
       SET v_try = v_try + 1, v_retry = FALSE;
       CALL vtl_tx_begin(v_own);
 
-      SELECT COUNT(*), MAX(id_cp) INTO v_rows, v_cp FROM vtl_protocol_mast
-       WHERE num = p_num AND typ = p_typ FOR UPDATE;
-      IF v_rows = 1 AND v_cp = IFNULL(p_cp, 0) THEN
+      -- The window's own protocol: the one holding its claim, or else the number's for the counterparty.
+      IF v_claim IS NULL THEN
+        SELECT IFNULL(COUNT(*) = 1 AND MAX(id_cp) = IFNULL(p_cp, 0), FALSE), MAX(num) INTO v_found, v_found_num
+          FROM vtl_protocol_mast WHERE num = p_num AND typ = p_typ FOR UPDATE;
+      ELSE
+        SELECT COUNT(*) = 1, MAX(num) INTO v_found, v_found_num
+          FROM vtl_protocol_mast WHERE claim = v_claim AND typ = p_typ FOR UPDATE;
+      END IF;
+      IF v_found THEN
+        SET v_num = v_found_num;
         UPDATE vtl_protocol_mast
            SET column1 = IFNULL(p_caption1, ''), column2 = IFNULL(p_caption2, ''),
                column3 = IFNULL(p_caption3, ''), column4 = IFNULL(p_caption4, '')
-         WHERE num = p_num AND typ = p_typ;
+         WHERE num = v_num AND typ = p_typ;
       ELSE
         CALL vtl_protocol_lock_series(p_typ, v_series);
         SELECT vtl_protocol_num_taken(v_series, p_num) INTO v_taken;
@@ -278,9 +309,10 @@ BEGIN
           SELECT vtl_protocol_next_num(v_series) INTO v_num;
         END IF;
         INSERT INTO vtl_protocol_mast (num, typ, id_cp, dat, dat_cash, type_pay, usr,
-                                       column1, column2, column3, column4)
+                                       column1, column2, column3, column4, claim)
         VALUES (v_num, p_typ, IFNULL(p_cp, 0), CURDATE(), CURDATE(), 0, IFNULL(@user, 0),
-                IFNULL(p_caption1, ''), IFNULL(p_caption2, ''), IFNULL(p_caption3, ''), IFNULL(p_caption4, ''));
+                IFNULL(p_caption1, ''), IFNULL(p_caption2, ''), IFNULL(p_caption3, ''), IFNULL(p_caption4, ''),
+                v_claim);
       END IF;
       INSERT INTO vtl_protocol_det (num, typ, column1, column2, column3, column4, price)
       VALUES (v_num, p_typ, IFNULL(p_text1, ''), IFNULL(p_text2, ''), IFNULL(p_text3, ''), IFNULL(p_text4, ''),

@@ -26,6 +26,9 @@ const RoutineText routineTexts[] = {
     {"routine.nothingleft.message", "Nothing of this line is left in stock to correct."},
     {"routine.linesold.message", "The line of item %1 cannot be deleted: goods of its batch were sold."},
     {"routine.linecorrected.message", "The line of item %1 cannot be deleted: a correction names it."},
+    {"routine.quantityabovezero.message", "The quantity of a line must be above 0."},
+    {"routine.belowreturned.message", "The line of item %1 cannot go below %2: its corrections returned that much."},
+    {"routine.belowtaken.message", "The line of item %1 cannot go below %2: that much of its batch was sold or returned."},
 };
 
 // The text with each "%1", "%2" standing for one word of the server's text.

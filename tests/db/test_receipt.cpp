@@ -160,7 +160,8 @@ class PartlySoldBatchTest : public ReceiptTest, public ::testing::WithParamInter
 {
 };
 
-// A batch of 10 at 2.00 + 20% VAT, of which 3 were sold: 7 left.
+// A batch of 10 at 2.00 + 20% VAT, of which 3 were sold: 7 left. (Lowering it below the 3,
+// or to 0 or below, is refused: test_lineedits.cpp.)
 TEST_P(PartlySoldBatchTest, TheRemainderMovesWithTheQuantityButNotBelowWhatWasSold)
 {
     const qlonglong receipt = newReceipt(10, 2, 0, 25);
@@ -178,9 +179,8 @@ TEST_P(PartlySoldBatchTest, TheRemainderMovesWithTheQuantityButNotBelowWhatWasSo
 }
 
 INSTANTIATE_TEST_SUITE_P(Quantities, PartlySoldBatchTest,
-                         ::testing::Values(QuantityCase{5, "5.000 2.000", -12}, QuantityCase{2, "3.000 0.000", -16.8},
-                                           QuantityCase{12, "12.000 9.000", 4.8},
-                                           QuantityCase{-4, "-4.000 0.000", -33.6}));
+                         ::testing::Values(QuantityCase{5, "5.000 2.000", -12}, QuantityCase{3, "3.000 0.000", -16.8},
+                                           QuantityCase{12, "12.000 9.000", 4.8}));
 
 TEST_F(ReceiptTest, TheGridUpdateOfALineWritesEveryColumnAndTheTriggersKeepThemConsistent)
 {

@@ -157,9 +157,10 @@ TEST_P(SalesCorrectionTest, ZeroWithoutACorrectionLineChangesNothing)
     EXPECT_EQ(remaining(), stockAfter(0));
 }
 
-// The corrected line must belong to a document that carries the corrected document's number,
-// of whatever type: a line of another number is refused and keeps its stock.
-TEST_P(SalesCorrectionTest, OnlyALineOfTheCorrectedDocumentsNumberCanBeCorrected)
+// The corrected line must belong to the corrected document: its number, and a type the
+// correction corrects (of its series). A line of another number, or of a document of another
+// series that carries the same number, is refused and keeps its stock.
+TEST_P(SalesCorrectionTest, OnlyALineOfTheCorrectedDocumentCanBeCorrected)
 {
     const qlonglong otherNumber = sell(family.sales, item, 1, family.docType, customer, nextNumber(family.docType));
     ASSERT_NE(otherNumber, document);
@@ -173,17 +174,10 @@ TEST_P(SalesCorrectionTest, OnlyALineOfTheCorrectedDocumentsNumberCanBeCorrected
     {
         const char *name;
         qlonglong line;
-        bool corrected;
     };
-    for (const Case &c : {Case{"another number", otherNumbersLine, false}, Case{"another type", otherTypesLine, true}}) {
+    for (const Case &c : {Case{"another number", otherNumbersLine}, Case{"another type", otherTypesLine}}) {
         SCOPED_TRACE(c.name);
         const qlonglong proposed = nextNumber(family.fixType);
-        if (c.corrected) {
-            EXPECT_EQ(correct(0, 1, proposed, c.line), proposed);
-            EXPECT_EQ(text(QStringLiteral("select quantity from %1 where num_c = :L").arg(family.det), {{"L", c.line}}),
-                      QStringLiteral("-1.000"));
-            continue;
-        }
         try {
             correct(0, 1, proposed, c.line);
             ADD_FAILURE() << "corrected a line of another document";
