@@ -133,6 +133,7 @@ void TCorrectionForm::DBGrid1EditingDone()
     SQLQuery1.edit();
     SQLQuery1.post();
     const double asked = std::abs(SQLQuery1.field(QStringLiteral("korekciq")).toDouble());
+    bindClaim();
     SQLQuery1.applyUpdates();
     SQLQuery1.refresh(QStringLiteral("pkeydok"));
     // The routine cuts a correction to what is still open on the line (and, for a receipt,
@@ -142,6 +143,8 @@ void TCorrectionForm::DBGrid1EditingDone()
     if (nomer->text().isEmpty()) {
         newdok();
         reopenLines();
+    } else {
+        dropClaim();
     }
     if (quantityText(asked) != quantityText(stored))
         vtl::showMessage(QCoreApplication::translate("document",

@@ -212,6 +212,7 @@ void TMainForm::FormShow()
 
 void TMainForm::newdok()
 {
+    m_claim.renew();
     beforeNumbering();
     SQLQuery3.setSql(numberProposalSql(headerTable(), m_definition.typeTable));
     SQLQuery3.setParam(QStringLiteral("TIP"), tip);
@@ -241,7 +242,14 @@ void TMainForm::DBGrid1EditingDone()
     }
     SQLQuery1.edit();
     SQLQuery1.post();
-    SQLQuery1.applyUpdates();
+    try {
+        SQLQuery1.applyUpdates();
+    } catch (...) {
+        // A refused change (a quantity the document does not allow): the grid shows the
+        // stored line again beside the refusal.
+        SQLQuery1.cancelUpdates();
+        throw;
+    }
     // The header's total has followed the stored line.
     reopenHeader();
 }
@@ -283,6 +291,19 @@ QString TMainForm::resultNumber()
     SQLQuery3.setSql(QStringLiteral("select @result as nomer"));
     SQLQuery3.open();
     return SQLQuery3.field(QStringLiteral("nomer")).toString();
+}
+
+void TMainForm::bindClaim()
+{
+    m_claim.bind(MySQL51);
+}
+
+void TMainForm::dropClaim()
+{
+    if (m_claim.isEmpty())
+        return;
+    m_claim.clear();
+    m_claim.bind(MySQL51);
 }
 
 void TMainForm::reopenHeader()
@@ -380,6 +401,11 @@ void TMainForm::nomerChange()
     beforeNomerChange();
     chexisting();
     SQLQuery2.close();
+    // A number without a document starts a new one, which the window claims.
+    if (exists)
+        dropClaim();
+    else if (m_claim.isEmpty())
+        m_claim.renew();
     if (!exists) {
         SQLQuery1.close();
         SQLQuery2.close();

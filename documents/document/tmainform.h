@@ -6,6 +6,7 @@
 #include "common/dialogs/tsearchform.h"
 #include "common/widgets/buttonedit.h"
 #include "common/widgets/dateedit.h"
+#include "documents/document/documentclaim.h"
 #include "ui_tmainform.h"
 
 #include <QMainWindow>
@@ -150,6 +151,11 @@ protected:
     void reopenLines();
     /// The number the last stored-routine call left in @result, as text.
     QString resultNumber();
+    /// Before a storing routine: sets the claim of the new document shown (@doc_claim), or
+    /// none when the number field holds an existing document.
+    void bindClaim();
+    /// The document shown has its header now: further lines go by its number.
+    void dropClaim();
     virtual void SQLQuery2AfterOpen();
     /// Fills or, without a row, empties the header box fields from the header row.
     void fillHeaderBox(const QList<QPair<QWidget *, QString>> &fields);
@@ -197,6 +203,8 @@ private:
 
     Definition m_definition;
     QStringList m_arguments;
+    /// Held while the number field shows a document that does not exist yet.
+    DocumentClaim m_claim;
     QWidget *m_deniedNotice = nullptr;
     bool m_proforma = false;
     bool m_terminate = false;

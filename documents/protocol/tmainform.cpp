@@ -118,6 +118,7 @@ void TMainForm::cena_rEnter()
     if (ui.klient->text().isEmpty())
         return;
     const std::optional<qint64> proposed = document::wholeNumber(nomer->text());
+    bindClaim();
     MySQL51.exec(QStringLiteral("call vtl_protocol(:COL1, :COL2, :COL3, :COL4, :COLUMN1, :COLUMN2, :COLUMN3, :COLUMN4, "
                                 ":CENA, :TIP, :KLIENT, :NOMER, @result)"),
                  {{QStringLiteral("COL1"), ui.col1->text()},
@@ -133,6 +134,7 @@ void TMainForm::cena_rEnter()
                   {QStringLiteral("KLIENT"), document::wholeNumber(ui.klient->text()).value_or(0)},
                   {QStringLiteral("NOMER"), proposed ? QVariant(*proposed) : QVariant()}});
     nomer->setText(resultNumber());
+    dropClaim();
     for (QLineEdit *text : {ui.column1, ui.column2, ui.column3, ui.column4})
         text->clear();
     ui.cena_r->setText(QStringLiteral("0.00"));

@@ -155,8 +155,10 @@ void TMainForm::recfin()
             line.insert(QStringLiteral("DAT_F"), dateOrNone(ui.dat_f));
             line.insert(QStringLiteral("NOMER_F"), ui.nomer_f->value());
             line.insert(QStringLiteral("KLIENT"), vtl::number(klient->text()));
+            bindClaim();
             MySQL51.exec(QString::fromLatin1(newReceiptCall), line);
             nomer->setText(resultNumber());
+            dropClaim();
         }
         for (QLineEdit *field : {static_cast<QLineEdit *>(ui.kod), static_cast<QLineEdit *>(ui.sname),
                                  static_cast<QLineEdit *>(ui.srok_god), static_cast<QLineEdit *>(ui.sert_n),

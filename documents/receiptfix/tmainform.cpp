@@ -10,6 +10,8 @@ using vtl::widgets::hiddenColumn;
 
 namespace {
 
+// The lines of the corrected receipt: its number and a type of the correction's series other
+// than the correction's own.
 const char *const linesSql =
     "select @pkeydok:=vtl_del_det.pkey as pkeydok, @pkeykor:=ifnull(dost_kor.pkey,0) as pkeykor, "
     "vtl_items.id as kod, vtl_items.name, vtl_del_det.num as nomer, :NOMER as nomerkor, "
@@ -23,7 +25,9 @@ const char *const linesSql =
     "and dost_kor.num= :NOMER and dost_kor.typ= :TIP "
     "where vtl_del_det.num= :NOMERDOK and vtl_items.id=vtl_del_det.id "
     "and vtl_del_mast.num=vtl_del_det.num and vtl_del_mast.typ=vtl_del_det.typ "
-    "and vtl_del_mast.typ<> :TIP and vtl_cp.id=vtl_del_mast.id_cp "
+    "and vtl_del_mast.typ in (select corrected.id from vtl_type_del corrected, vtl_type_del correction "
+    "where correction.id= :TIP and corrected.series=correction.series and corrected.id<>correction.id) "
+    "and vtl_cp.id=vtl_del_mast.id_cp "
     "group by vtl_del_det.pkey,2";
 
 // The grid's update: the correction of one line, always 0 or negative.

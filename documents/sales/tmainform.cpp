@@ -312,10 +312,12 @@ void TMainForm::prodfin()
     if (!item || ui.kol->value() <= 0 || refuseDenied())
         return;
     QStringList unsold;
-    const StoredLine stored =
-        store({*item, ui.kol->value(), ui.cena_r->value(), ui.to_pr->value(), ui.dds->value()}, tip, proforma(),
-              nomer->text(), unsold);
+    const LineValues line{*item, ui.kol->value(), ui.cena_r->value(), ui.to_pr->value(), ui.dds->value()};
+    bindClaim();
+    const StoredLine stored = store(line, tip, proforma(), nomer->text(), unsold);
     nomer->setText(stored.number);
+    if (stored.unsold < line.quantity)
+        dropClaim();
     ui.kod->clear();
     ui.sname->clear();
     ui.kol->setText(QStringLiteral("0"));
@@ -324,8 +326,8 @@ void TMainForm::prodfin()
         vtl::showMessage(unsold.join(u'\n'), this);
 }
 
-// Every line goes to the invoice the first one created: when another clerk takes the
-// proposed number meanwhile, the routine's number is passed on, so the lines stay together.
+// Every line goes to the invoice the first one created, which holds a claim of its own: a
+// conversion by another clerk at the same moment makes another invoice.
 void TMainForm::Makeinvoice()
 {
     if (!SQLQuery1.isOpen() || SQLQuery1.isEmpty()) {
@@ -340,6 +342,10 @@ void TMainForm::Makeinvoice()
     QString number = SQLQuery3.isEmpty() ? QStringLiteral("1") : SQLQuery3.field(QStringLiteral("nomer")).toString();
     QStringList unsold;
     bool created = false;
+    document::DocumentClaim invoice;
+    invoice.renew();
+    invoice.bind(MySQL51);
+    const auto unbind = qScopeGuard([this] { document::DocumentClaim().bind(MySQL51); });
     for (int row = 0; row < SQLQuery1.recordCount(); ++row) {
         const LineValues line = lineOf(SQLQuery1, row);
         const StoredLine stored = store(line, invoiceType, false, number, unsold);
@@ -357,13 +363,13 @@ void TMainForm::Makeinvoice()
                   {QStringLiteral("TIP"), invoiceType}});
     unsold.prepend(text("tmainform.invoicecreated.message", "The new Invoice was created"));
     vtl::showMessage(unsold.join(u'\n'), this);
-    const QString invoice = resultNumber();
+    const QString invoiceNumber = resultNumber();
     const vtl::db::ConnectionSettings &settings = MySQL51.settings();
     vtl::startDetached(vtl::startlineHead(QStringLiteral("sales")) +
                        vtl::connectionargs(settings.database, settings.user, settings.password, settings.host,
                                            settings.port) +
                        vtl::scriptOption(option(u'q', QStringLiteral("query"))) + vtl::typeTail(invoiceType) +
-                       QStringLiteral(" -n ") + invoice);
+                       QStringLiteral(" -n ") + invoiceNumber);
 }
 
 void TMainForm::renewbtnClick()
@@ -382,11 +388,17 @@ void TMainForm::Renew()
     const auto reopen = [this] { reopenLines(); };
     QStringList unsold;
     QString number = nomer->text();
+    bool stored = false;
     try {
         if (DokumentiForm->choose()) {
             const vtl::db::Query &lines = DokumentiForm->SQLQuery2;
-            for (int row = 0; lines.isOpen() && row < lines.recordCount(); ++row)
-                number = store(lineOf(lines, row), tip, proforma(), number, unsold).number;
+            bindClaim();
+            for (int row = 0; lines.isOpen() && row < lines.recordCount(); ++row) {
+                const LineValues line = lineOf(lines, row);
+                const StoredLine copied = store(line, tip, proforma(), number, unsold);
+                number = copied.number;
+                stored = stored || copied.unsold < line.quantity;
+            }
             SQLQuery2.close();
             SQLQuery2.open();
         }
@@ -396,6 +408,8 @@ void TMainForm::Renew()
     }
     if (number != nomer->text())
         nomer->setText(number);
+    if (stored)
+        dropClaim();
     reopen();
     if (!unsold.isEmpty())
         vtl::showMessage(unsold.join(u'\n'), this);

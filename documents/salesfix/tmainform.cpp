@@ -10,6 +10,9 @@ using vtl::widgets::hiddenColumn;
 
 namespace {
 
+// The lines of the corrected document: its number and a type of the correction's series
+// other than the correction's own (an invoice correction lists the invoice, never a sales
+// receipt of the same number).
 const char *const linesSql =
     "select @pkeydok:=vtl_sales_det.pkey as pkeydok, @pkeykor:=ifnull(prod_kor.pkey,0) as pkeykor, "
     "vtl_items.id as kod, if(vtl_sales_det.name<>'',vtl_sales_det.name,vtl_items.name) as name, "
@@ -24,7 +27,9 @@ const char *const linesSql =
     "and prod_kor.num=:NOMER and prod_kor.typ=:TIP "
     "where vtl_sales_det.num=:NOMERDOK and vtl_items.id=vtl_sales_det.id "
     "and vtl_sales_mast.num=vtl_sales_det.num and vtl_sales_mast.typ=vtl_sales_det.typ "
-    "and vtl_sales_mast.typ<> :TIP and vtl_cp.id=vtl_sales_mast.id_cp "
+    "and vtl_sales_mast.typ in (select corrected.id from vtl_type_sales corrected, vtl_type_sales correction "
+    "where correction.id= :TIP and corrected.series=correction.series and corrected.id<>correction.id) "
+    "and vtl_cp.id=vtl_sales_mast.id_cp "
     "group by vtl_sales_det.pkey,2";
 
 // The grid's update statement: the correction of the row's line, stored at once.

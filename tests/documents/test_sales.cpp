@@ -312,6 +312,35 @@ TEST_F(SalesLines, EditingAndDeletingLines)
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join(u'\n').toStdString();
 }
 
+// A quantity the document does not allow (0 or below) is refused by the database in the
+// clerk's language, and the grid shows the stored line again.
+TEST_F(SalesLines, AQuantityTheDocumentDoesNotAllowIsRefused)
+{
+    receive(1, 50);
+    const struct
+    {
+        const char *lang;
+        const char *refusal;
+    } cases[] = {{"en", "The quantity of a line must be above 0."}, {"bg", "Количеството на реда трябва да е над 0."}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lang);
+        messages.messages.clear();
+        const qint64 number = createSales(clerk5, 0);
+        sales::TMainForm &window = open(salesStart(0), clerk5, QLatin1String(c.lang));
+        window.nomer->setText(QString::number(number));
+        ASSERT_EQ(window.SQLQuery1.recordCount(), 1);
+        vtl::test::clickCell(window.DBGrid1, 0, window.DBGrid1->columnOfField(QStringLiteral("kol")));
+        press(Qt::Key_F2);
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("-6\n"));
+        EXPECT_EQ(messages.errors(), QStringList{QString::fromUtf8(c.refusal)});
+        EXPECT_EQ(value(QStringLiteral("select quantity from vtl_sales_det where num=:N and typ=0"),
+                        {{QStringLiteral("N"), number}}),
+                  QStringLiteral("3.000"));
+        EXPECT_EQ(shownCell(window.DBGrid1, 0, "kol"), QStringLiteral("3.000"));
+    }
+}
+
 // A price and a quantity typed with all the decimals their columns hold reach the line.
 TEST_F(SalesLines, AFourDecimalPriceIsStoredAsTyped)
 {
@@ -422,6 +451,45 @@ TEST_F(SalesLines, RenewOntoANewDocument)
     EXPECT_EQ(value(QStringLiteral("select id_cp from vtl_sales_mast where num=2 and typ=0")), QStringLiteral("12"));
     EXPECT_EQ(window.SQLQuery1.recordCount(), 2);
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.errors().join(u'\n').toStdString();
+}
+
+// Two tills open a new sales receipt for the walk-in customer at the same moment: both are
+// proposed one number. Each clerk's Add makes a document of its own, which the window shows;
+// each clerk's next line goes into that document, and the message about the stock counts
+// only what that Add stored.
+TEST_F(SalesLines, TwoClerksOnOneProposedNumberGetADocumentEach)
+{
+    sellBeyondStock(false);
+    const qint64 batch = receive(7, 4);
+    std::unique_ptr<document::TMainForm> tills[] = {DocumentTest::open(salesStart(4), clerk5),
+                                                    DocumentTest::open(salesStart(4), clerk3)};
+    for (auto &till : tills) {
+        showWindow(*till);
+        ASSERT_EQ(till->nomer->text(), QStringLiteral("1"));
+    }
+    const auto add = [](document::TMainForm &till, const char *quantity) {
+        auto &window = static_cast<sales::TMainForm &>(till);
+        window.ui.klient->setText(QStringLiteral("0"));
+        window.ui.kod->setText(QStringLiteral("7"));
+        window.ui.kol->setText(QLatin1String(quantity));
+        window.prodfin();
+    };
+    add(*tills[0], "1");
+    add(*tills[1], "1");
+    EXPECT_EQ(tills[0]->nomer->text(), QStringLiteral("1"));
+    EXPECT_EQ(tills[1]->nomer->text(), QStringLiteral("2"));
+    add(*tills[0], "1");
+    // One unit is left: the second till's Add of three stores it and is told of the other two.
+    add(*tills[1], "3");
+    EXPECT_EQ(lines(1, 4), QStringLiteral("7:1.000:%1,7:1.000:%1").arg(batch));
+    EXPECT_EQ(lines(2, 4), QStringLiteral("7:1.000:%1,7:1.000:%1").arg(batch));
+    EXPECT_EQ(value(QStringLiteral("select group_concat(concat(num, ':', usr) order by num) from vtl_sales_mast "
+                                   "where typ=4")),
+              QStringLiteral("1:%1,2:%2").arg(clerk5).arg(clerk3));
+    for (auto &till : tills)
+        EXPECT_EQ(till->SQLQuery1.recordCount(), 2);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages.first().text, QStringLiteral("Not enough stock of item 7: 2 of 3 could not be sold."));
 }
 
 // Renew without a customer asks for one; closing that list stops it.

@@ -162,32 +162,41 @@ TEST_F(SalesCorrection, EarlierCorrectionsReduceTheQuantityLeft)
               QStringLiteral("The correction was cut to what is left on the line: 9.000 asked, 4.000 stored."));
 }
 
-// An invoice and a sales receipt of one number (series 0 and 4) are listed together, and
-// each correction passes the counterparty of its own document: the correction made on
-// the sales receipt's line belongs to the sales receipt's customer.
+// An invoice and a sales receipt of one number (series 0 and 4): an invoice correction lists
+// the invoice's lines only and corrects them for the invoice's customer; a sales receipt
+// correction lists the receipt's. The routine refuses the other document's line.
 TEST_F(SalesCorrection, TwoDocumentsOfOneNumberInDifferentSeries)
 {
     document(0, 3, 1);
     document(4, 3, 2);
-    salesfix::TMainForm &window = open(salesfixStart(1));
-    vtl::test::typeInto(window.ui.nomerdok, QStringLiteral("\b3"));
-    ASSERT_EQ(window.SQLQuery1.recordCount(), 4);
-    const QString receiptLine =
-        value(QStringLiteral("select pkey from vtl_sales_det where num=3 and typ=4 and id=1"));
-    const int row = [&] {
-        for (int r = 0; r < window.SQLQuery1.recordCount(); ++r)
-            if (window.SQLQuery1.value(r, window.SQLQuery1.fieldIndex(QStringLiteral("pkeydok"))).toString() == receiptLine)
-                return r;
-        return -1;
-    }();
-    ASSERT_GE(row, 0);
-    vtl::test::clickCell(window.DBGrid1, row, window.DBGrid1->columnOfField(QStringLiteral("korekciq")));
-    vtl::test::press(Qt::Key_F2);
-    vtl::test::type(QStringLiteral("1\n"));
-    EXPECT_EQ(value(QStringLiteral("select concat(m.id_cp, ' ', d.num_c) from vtl_sales_mast m join vtl_sales_det d "
-                                   "on d.num=m.num and d.typ=m.typ where m.typ=1")),
-              QStringLiteral("2 ") + receiptLine);
-    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join(u'\n').toStdString();
+    struct Case
+    {
+        qint64 correctionType;
+        qint64 correctedType;
+        qint64 customer;
+    };
+    for (const Case &c : {Case{1, 0, 1}, Case{5, 4, 2}}) {
+        SCOPED_TRACE(c.correctionType);
+        salesfix::TMainForm &window = open(salesfixStart(c.correctionType));
+        vtl::test::typeInto(window.ui.nomerdok, QStringLiteral("\b3"));
+        ASSERT_EQ(window.SQLQuery1.recordCount(), 2);
+        const QString ownLines = value(QStringLiteral("select group_concat(pkey order by pkey) from vtl_sales_det "
+                                                      "where num=3 and typ=:T"),
+                                       {{QStringLiteral("T"), c.correctedType}});
+        QStringList listed;
+        for (int row = 0; row < window.SQLQuery1.recordCount(); ++row)
+            listed.append(window.SQLQuery1.value(row, window.SQLQuery1.fieldIndex(QStringLiteral("pkeydok"))).toString());
+        QStringList own = ownLines.split(u',');
+        listed.sort();
+        own.sort();
+        EXPECT_EQ(listed, own);
+        correct(window, 1, QStringLiteral("1"));
+        EXPECT_EQ(value(QStringLiteral("select concat(m.id_cp, ' ', d.num_c) from vtl_sales_mast m join vtl_sales_det d "
+                                       "on d.num=m.num and d.typ=m.typ where m.typ=:T"),
+                        {{QStringLiteral("T"), c.correctionType}}),
+                  QStringLiteral("%1 %2").arg(c.customer).arg(ownLines.section(u',', 0, 0)));
+        EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join(u'\n').toStdString();
+    }
 }
 
 // A corrected number that finds no lines keeps "Of Document:" as typed, so a longer

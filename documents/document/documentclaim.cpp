@@ -1,0 +1,23 @@
+#include "documents/document/documentclaim.h"
+
+#include "common/db/connection.h"
+
+#include <QByteArray>
+#include <QRandomGenerator>
+
+namespace document {
+
+void DocumentClaim::renew()
+{
+    QByteArray bytes(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+    m_token = QString::fromLatin1(bytes.toHex());
+}
+
+void DocumentClaim::bind(vtl::db::Connection &connection) const
+{
+    connection.exec(QStringLiteral("set @doc_claim := :CLAIM"),
+                    {{QStringLiteral("CLAIM"), m_token.isEmpty() ? QVariant() : QVariant(m_token)}});
+}
+
+} // namespace document
