@@ -1,9 +1,9 @@
 #include "common/inifile.h"
 
 #include "common/cipher.h"
+#include "common/privatefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cmath>
 #include <optional>
@@ -42,12 +42,9 @@ void save(const QString &fileName, const CSimpleIniA &ini)
     std::string text;
     if (ini.Save(text, false) < 0)
         fail(QStringLiteral("Cannot write %1").arg(fileName));
-    // Written to a temporary file and renamed, so a reader never sees half a file.
-    QSaveFile file(fileName);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size())
-        || !file.commit())
-        fail(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+    // The connection values stand in config.ini, so every settings file is its owner's
+    // alone; a file that others could read is tightened by this write.
+    writeFileReplacing(fileName, QByteArray(text.data(), qsizetype(text.size())));
 }
 
 std::optional<QString> lookup(const QString &fileName, const QString &section, const QString &key)

@@ -3,6 +3,7 @@
 #include "common/commandline.h"
 #include "common/options.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -71,6 +72,68 @@ void startDetached(const QString &program, const QStringList &arguments, const Q
         throw std::runtime_error(QStringLiteral("Cannot start %1: %2")
                                      .arg(process.program(), process.errorString())
                                      .toStdString());
+}
+
+namespace {
+
+// The child of one followed run; the application object owns it, so that a run still going
+// at the end is waited for in its destructor instead of being killed with it.
+class FollowedRun : public QObject
+{
+public:
+    FollowedRun(std::function<void(const ProcessEnd &)> finished)
+        : QObject(QCoreApplication::instance()), m_finished(std::move(finished))
+    {
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setWorkingDirectory(QDir::currentPath());
+        connect(&m_process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
+            end({status == QProcess::NormalExit ? exitCode : -1, QString::fromLocal8Bit(m_process.readAllStandardError())});
+        });
+        connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                end({-1, QStringLiteral("Cannot start %1: %2").arg(m_process.program(), m_process.errorString())});
+        });
+    }
+
+    ~FollowedRun() override
+    {
+        if (m_process.state() != QProcess::NotRunning)
+            m_process.waitForFinished(-1);
+    }
+
+    void start(const QString &program, const QStringList &arguments, const QByteArray &input)
+    {
+        m_process.start(program, arguments);
+        m_process.write(input);
+        m_process.closeWriteChannel();
+    }
+
+private:
+    void end(const ProcessEnd &result)
+    {
+        if (m_ended)
+            return;
+        m_ended = true;
+        if (m_finished)
+            m_finished(result);
+        deleteLater();
+    }
+
+    QProcess m_process;
+    std::function<void(const ProcessEnd &)> m_finished;
+    bool m_ended = false;
+};
+
+} // namespace
+
+void startFollowed(const QString &program, const QStringList &arguments, const QByteArray &input,
+                   std::function<void(const ProcessEnd &)> finished)
+{
+    if (activeRecorder) {
+        activeRecorder->recorded.append((QStringList{program} + arguments).join(u' '));
+        return;
+    }
+    (new FollowedRun(std::move(finished)))->start(resolved(program), arguments, input);
 }
 
 bool programExists(const QString &program)

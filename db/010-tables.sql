@@ -30,7 +30,7 @@ CREATE TABLE vtl_users (
   name VARCHAR(100) NOT NULL DEFAULT '',
   pass VARCHAR(255) NOT NULL DEFAULT '',
   PRIMARY KEY (id),
-  KEY vtl_users_name (name)
+  UNIQUE KEY vtl_users_name (name)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE vtl_options (

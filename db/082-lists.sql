@@ -71,11 +71,11 @@ INSERT INTO vtl_listdesk (id, name_en, name_bg, activated, sqlquery, insquery, u
  '1', 'asc', 'Id;Name', 'Код;Наименование', '60;250', '1;0', '1;1', ';'),
 
 (8, 'Users', 'Потребители', 1,
- 'select id, name from vtl_users',
+ 'select id, name, if(pass = '''', '''', ''*****'') as password from vtl_users',
  'insert into vtl_users (name) values (ifnull(:name, ''''))',
- 'update vtl_users set name = ifnull(:name, '''') where id = :id',
- 'delete from vtl_users where id = :id and id > 0',
- '1', 'asc', 'Id;Name', 'Код;Име', '60;250', '1;0', '1;1', ';'),
+ 'update vtl_users set name = ifnull(:name, ''''), pass = if(ifnull(:password, '''') = '''', '''', pass) where id = :id',
+ 'delete from vtl_users where id = :id',
+ '1', 'asc', 'Id;Name;Password', 'Код;Име;Парола', '60;250;100', '1;0;0', '1;1;1', ';;'),
 
 (9, 'Incomes / expenses', 'Приходи / разходи', 1,
  'select id, name from vtl_exp',

@@ -8,6 +8,7 @@
 #include "main/passwordcheck.h"
 #include "main/tconnectionform.h"
 #include "main/tmainform.h"
+#include "main/tparolaform.h"
 #include "main/twizardform.h"
 
 #include <QHeaderView>
@@ -157,10 +158,14 @@ void TLoginForm::login()
         wrong_pass->show();
         return;
     }
+    // A user without a password (new, or reset by the administrator) chooses one first.
+    const bool withoutPassword = pass.isEmpty();
+    if (withoutPassword && !ParolaForm->chooseFirstPassword(kod))
+        return;
     MySQL51->exec(setUser, {{"ID", kod}});
     userid = kod;
     // A legacy value is replaced by the safe form, unless it changed meanwhile.
-    if (check.upgrade)
+    if (check.upgrade && !withoutPassword)
         vtl::guarded(this, [&] {
             MySQL51->exec("update vtl_users set pass= :NEWPASS where id= :ID and pass= :OLDPASS",
                           {{"NEWPASS", hashpassword(pass_ed->text())}, {"ID", kod}, {"OLDPASS", pass}});

@@ -49,9 +49,13 @@ const char *const registerItem =
 constexpr int usersList = 8;
 const char *const usersListItem = "UsersListMenu";
 
+// The items that change the whole company's settings, its users or their rights: a user who
+// could grant them himself (a new one made by a clerk) must not get them by default.
 bool administrative(const QAction *item)
 {
-    return item->objectName() == QLatin1String("UserRightsMenu") || item->objectName() == QLatin1String(usersListItem);
+    static const QStringList items{"UserRightsMenu", usersListItem, "FirmaMenu",  "OptionsMenu",
+                                   "connectionMenu", "Arhivmenu",   "WizardMenu"};
+    return items.contains(item->objectName());
 }
 const char *const forbiddenItems =
     "select description from vtl_rights"
@@ -201,6 +205,10 @@ void TMainForm::FormShow()
     showVersion();
     vtl::guarded(this, [this] {
         try {
+            // Archive shows before the registration, so that it is registered and gated
+            // like the other settings items.
+            if (vtl::programExists("mysqldump"))
+                Arhivmenu->setVisible(true);
             TransMenu();
             registerRights();
         } catch (...) {
@@ -211,8 +219,6 @@ void TMainForm::FormShow()
         firstshow = true;
         grafika->open();
         grafika->setVisible(monthlyChart());
-        if (vtl::programExists("mysqldump"))
-            Arhivmenu->setVisible(true);
     });
     // The first show ends here even when a step failed; it is not tried again.
     firstshow = true;

@@ -12,6 +12,10 @@ class TParolaForm : public QDialog, public Ui::TParolaForm
 public:
     explicit TParolaForm(QWidget *parent = nullptr);
 
+    /// The first log-in of user `id`, who has no password: he chooses one (not empty, typed
+    /// twice) before he may go on. Returns whether it was stored.
+    bool chooseFirstPassword(int id);
+
     /// Checks the old password against the stored value and stores the new one in the
     /// safe form; closes the dialog when the password was changed.
     void AcceptBtnClick();
@@ -22,6 +26,10 @@ protected:
 
 private:
     void FormShow();
+    void storeFirstPassword();
+
+    /// The user choosing his first password, -1 for a change of one's own.
+    int firstPasswordOf = -1;
 };
 
 } // namespace vantorel

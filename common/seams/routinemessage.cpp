@@ -12,7 +12,7 @@ struct RoutineText
     const char *english; ///< as the routine words it, "%1" and "%2" where it puts a value
 };
 
-// Every message of db/*.sql raised with SQL state 45000 that reaches a document window.
+// Every message of db/*.sql raised with SQL state 45000 that reaches a window.
 const RoutineText routineTexts[] = {
     {"routine.unknowntype.message", "Unknown document type."},
     {"routine.noitem.message", "Item %1 does not exist."},
@@ -29,16 +29,22 @@ const RoutineText routineTexts[] = {
     {"routine.quantityabovezero.message", "The quantity of a line must be above 0."},
     {"routine.belowreturned.message", "The line of item %1 cannot go below %2: its corrections returned that much."},
     {"routine.belowtaken.message", "The line of item %1 cannot go below %2: that much of its batch was sold or returned."},
+    {"routine.adminrenamed.message", "The administrator cannot be renamed."},
+    {"routine.admindeleted.message", "The administrator cannot be deleted."},
+    {"routine.username.message", "A user named \"%1\" already exists."},
 };
 
-// The text with each "%1", "%2" standing for one word of the server's text.
+// The text with each "%1", "%2" standing for one word of the server's text, or for any
+// text where it stands in double quotes (a name).
 QRegularExpression patternOf(const QString &english)
 {
     static const QRegularExpression place(QStringLiteral("%[12]"));
     const QStringList pieces = english.split(place);
     QString pattern = QRegularExpression::escape(pieces.first());
-    for (qsizetype i = 1; i < pieces.size(); ++i)
-        pattern += QStringLiteral("(\\S+)") + QRegularExpression::escape(pieces.at(i));
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        const bool quoted = pieces.at(i - 1).endsWith(u'"') && pieces.at(i).startsWith(u'"');
+        pattern += (quoted ? QStringLiteral("(.*)") : QStringLiteral("(\\S+)")) + QRegularExpression::escape(pieces.at(i));
+    }
     return QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$'));
 }
 

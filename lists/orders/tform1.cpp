@@ -4,6 +4,7 @@
 
 #include "common/app/moduleconnection.h"
 #include "common/formats.h"
+#include "common/privatefile.h"
 #include "common/seams/desktop.h"
 #include "common/seams/filedialogs.h"
 #include "common/widgets/gridcolumns.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QSaveFile>
 
 namespace orders {
 
@@ -195,9 +195,8 @@ void TForm1::CreateXLSHTMLFile(const QString &fileName, vtl::widgets::DBGrid *gr
         }
         data.last();
     }
-    QSaveFile file(chosen);
-    if (!file.open(QIODevice::WriteOnly) || file.write(worksheetHtml(titles, rows)) < 0 || !file.commit())
-        throw std::runtime_error(QStringLiteral("%1: %2").arg(chosen, file.errorString()).toStdString());
+    // The worksheet shows the company's stock and sales: its owner's alone.
+    vtl::writeFileReplacing(chosen, worksheetHtml(titles, rows));
     if (QFile::exists(chosen))
         vtl::openFile(chosen, lang, this);
 }

@@ -81,6 +81,9 @@ TEST_F(InstallTest, AMissingDatabaseIsCreatedWithTheSchema)
     EXPECT_EQ(created.selectValue(QStringLiteral("select count(*) from vtl_schema")).toLongLong(), 1);
     EXPECT_EQ(created.selectValue(QStringLiteral("select name from vtl_type_sales where id = 0")).toString(),
               QStringLiteral("Фактура"));
+    EXPECT_EQ(created.selectValue(QStringLiteral("select name from vtl_users where id = 0")).toString(),
+              QStringLiteral("Администратор"))
+        << "the seed names the administrator before his row refuses a rename";
     EXPECT_EQ(created.selectValue(QStringLiteral("select @@character_set_database")).toString(), QStringLiteral("utf8mb4"));
     created.close();
     server.exec(QStringLiteral("drop database `%1`").arg(settings.database));

@@ -178,7 +178,8 @@ TEST_P(SalesLineTest, AnEmptySeriesKeepsTheProposalAndANumberBelowOneIsReplaced)
 
 TEST_P(SalesLineTest, ANewHeaderGetsTodayPaymentTypeZeroAndItsCreator)
 {
-    db().exec(QStringLiteral("insert into vtl_users (name) values ('clerk')"));
+    // User names are unique: one clerk per family.
+    db().exec(QStringLiteral("insert into vtl_users (name) values (:NAME)"), {{"NAME", "clerk of " + GetParam().mast}});
     const qlonglong user = qlonglong(db().lastInsertId());
     db().exec(QStringLiteral("set @user := :U"), {{"U", user}});
     const int item = newItem();

@@ -37,6 +37,44 @@ TEST_F(SeedTest, EveryInstallationHasTheRowsNewDocumentsAndListRowsPointTo)
         EXPECT_EQ(text(QString::fromUtf8(sql)), QString::fromUtf8(expected)) << sql;
 }
 
+// The administrator's row keeps its id and name and stays; a name is one user's, whatever
+// its letter case or trailing blanks. Each refusal is a fixed text that names the user.
+TEST_F(SeedTest, TheUsersTableKeepsItsAdministratorAndOneUserPerName)
+{
+    db().exec(QStringLiteral("insert into vtl_users (id, name) values (901, 'Ana Petrova'), (902, 'Boris')"));
+    const struct
+    {
+        const char *statement;
+        const char *refusal;
+    } refused[] = {
+        {"update vtl_users set name = 'Boss' where id = 0", "The administrator cannot be renamed."},
+        {"update vtl_users set name = upper(name) where id = 0", "The administrator cannot be renamed."},
+        {"update vtl_users set id = 903 where id = 0", "The administrator cannot be renamed."},
+        {"delete from vtl_users where id = 0", "The administrator cannot be deleted."},
+        {"insert into vtl_users (name) values ('Ana Petrova')", "A user named \"Ana Petrova\" already exists."},
+        {"insert into vtl_users (name) values ('ana petrova ')", "A user named \"ana petrova \" already exists."},
+        {"update vtl_users set name = 'Ana Petrova' where id = 902", "A user named \"Ana Petrova\" already exists."},
+        {"update vtl_users set name = 'Administrator' where id = 902", "A user named \"Administrator\" already exists."},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.statement);
+        try {
+            db().exec(QString::fromUtf8(c.statement));
+            ADD_FAILURE() << "not refused";
+        } catch (const vtl::db::Error &e) {
+            EXPECT_EQ(e.sqlState(), QStringLiteral("45000"));
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.refusal));
+        }
+    }
+    // A user keeps his own name through an update of his row; the administrator's password changes.
+    db().exec(QStringLiteral("update vtl_users set name = 'Boris', pass = 'x' where id = 902"));
+    db().exec(QStringLiteral("update vtl_users set name = name, pass = pass where id = 0"));
+    EXPECT_EQ(text(QStringLiteral("select group_concat(name order by id separator '|') from vtl_users"
+                                  " where id in (0, 901, 902)")),
+              QStringLiteral("Administrator|Ana Petrova|Boris"));
+    db().exec(QStringLiteral("delete from vtl_users where id in (901, 902)"));
+}
+
 TEST_F(SeedTest, TheCompanyTableKeepsItsSingleRow)
 {
     EXPECT_THROW(db().exec(QStringLiteral("insert into vtl_company (name) values ('second')")), vtl::db::Error);
@@ -153,8 +191,14 @@ TEST_F(SeedTest, TheDefaultRowsCannotBeDeletedThroughTheirLists)
     vtl::db::Query definitions(&db());
     definitions.setSql(QStringLiteral("select delquery from vtl_listdesk"));
     definitions.open();
-    for (definitions.first(); !definitions.eof(); definitions.next())
-        db().exec(definitions.field(0).toString(), {{"id", 0}});
+    for (definitions.first(); !definitions.eof(); definitions.next()) {
+        try {
+            db().exec(definitions.field(0).toString(), {{"id", 0}});
+        } catch (const vtl::db::Error &e) {
+            // The users list's delete is refused by the table itself, with a message.
+            EXPECT_EQ(e.message(), QStringLiteral("The administrator cannot be deleted.")) << definitions.field(0).toString().toStdString();
+        }
+    }
     EXPECT_EQ(text(QStringLiteral("select concat_ws(' ', (select count(*) from vtl_measures where id = 0),"
                                   " (select count(*) from vtl_manuf where id = 0), (select count(*) from vtl_users where id = 0),"
                                   " (select count(*) from vtl_type_pay where id = 0), (select count(*) from vtl_exp where id = 0))")),

@@ -99,8 +99,9 @@ TEST_F(ShippedLists, EveryDefinitionWorksOnTheDemoData)
 
         // Unlocked: edit a row.
         clickLock(*window);
+        // The second row: the first one of the users list is the administrator, who keeps his name.
         const QString typed = QStringLiteral("Проба %1").arg(id);
-        editCell(*window, 0, edited, typed);
+        editCell(*window, 1, edited, typed);
         EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
         EXPECT_EQ(rowsHolding(select, editedName, typed), 1);
 
@@ -133,6 +134,58 @@ TEST_F(ShippedLists, EveryDefinitionWorksOnTheDemoData)
         EXPECT_EQ(rowsHolding(select, editedName, newLine), 0);
         EXPECT_EQ(window->SQLQuery1.recordCount(), rows);
     }
+}
+
+// The users list: the administrator keeps his name, a second user of one name is refused by
+// name in the user's language, and clearing a user's Password cell resets it, so that he
+// chooses a new one at his next log-in; any other text there keeps it.
+TEST_F(ShippedLists, TheUsersListRefusesByNameAndResetsPasswords)
+{
+    constexpr qint64 usersList = 8;
+    auto window = show(usersList, QStringLiteral("bg"));
+    clickLock(*window);
+    const int name = 1, password = 2;
+    ASSERT_EQ(window->SQLQuery1.fieldName(password), "password");
+    ASSERT_EQ(window->SQLQuery1.value(0, 0).toInt(), 0);
+    const QString administrator = window->SQLQuery1.value(0, name).toString();
+    const QString other = window->SQLQuery1.value(2, name).toString();
+    const int clerk = window->SQLQuery1.value(1, 0).toInt();
+    const QString clerkName = window->SQLQuery1.value(1, name).toString();
+    const QVariant clerkPass = db().selectValue("select pass from vtl_users where id= :ID", {{"ID", clerk}});
+    EXPECT_EQ(window->SQLQuery1.value(1, password).toString(), "*****") << "the demo clerks have passwords";
+
+    const struct
+    {
+        int row;
+        QString typed, refusal;
+    } refused[] = {
+        {0, QStringLiteral("Шеф"), QStringLiteral("Администраторът не може да бъде преименуван.")},
+        {1, other, QStringLiteral("Вече има потребител с име „%1“.").arg(other)},
+    };
+    for (const auto &c : refused) {
+        messages.messages.clear();
+        editCell(*window, c.row, name, c.typed);
+        EXPECT_EQ(messages.errors(), QStringList{c.refusal});
+        // The refused text stays pending in the grid until the list reads the database again.
+        window->SQLQuery1.cancelUpdates();
+        window->obnovi();
+    }
+    EXPECT_EQ(db().selectValue("select name from vtl_users where id=0").toString(), administrator);
+    EXPECT_EQ(db().selectValue("select name from vtl_users where id= :ID", {{"ID", clerk}}).toString(), clerkName);
+
+    window->obnovi();
+    messages.messages.clear();
+    editCell(*window, 1, password, QStringLiteral("typed"));
+    EXPECT_NE(db().selectValue("select pass from vtl_users where id= :ID", {{"ID", clerk}}).toString(), "typed");
+    EXPECT_NE(db().selectValue("select pass from vtl_users where id= :ID", {{"ID", clerk}}).toString(), "");
+    vtl::test::clickCell(window->DBGrid1, 1, password);
+    vtl::test::press(Qt::Key_F2);
+    vtl::test::press(Qt::Key_A, Qt::ControlModifier);
+    vtl::test::press(Qt::Key_Backspace);
+    vtl::test::press(Qt::Key_Return);
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+    EXPECT_EQ(db().selectValue("select pass from vtl_users where id= :ID", {{"ID", clerk}}).toString(), "");
+    db().exec("update vtl_users set pass= :PASS where id= :ID", {{"PASS", clerkPass}, {"ID", clerk}});
 }
 
 // Every caption of a shipped list is read whole in its column's title, in both languages:

@@ -2,6 +2,7 @@
 #include "lists/orders/tform1.h"
 #include "lists/orders/worksheet.h"
 #include "tests/lists/listsfixture.h"
+#include "tests/support/filemode.h"
 #include "tests/support/gui.h"
 
 #include <QFile>
@@ -92,8 +93,11 @@ TEST_F(Orders, SaveWritesTheShownColumnsAndOpensTheFile)
     auto window = show();
     window->proizvod->setText(",91");
     const QString path = folder.filePath("order.html");
+    const vtl::test::PermissiveUmask everybody;
+    ASSERT_TRUE(vtl::test::writeOpenFile(path, "an older worksheet"));
     files.answer(path);
     vtl::test::click(window->ToolBar1->widgetForAction(window->SaveBtn));
+    EXPECT_EQ(vtl::test::fileMode(path), 0600u) << "the company's stock is its owner's alone";
     ASSERT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
     ASSERT_EQ(files.requests.size(), 1);
     EXPECT_EQ(files.requests[0].path, "ShipmentOrder" + QDate::currentDate().toString("yyyy-MM-dd") + ".html");
@@ -155,8 +159,11 @@ TEST_F(Orders, SaveAsWithoutAProgramSaysWhy)
     window->proizvod->setText(",91");
     desktop.accepts = false;
     const QString path = folder.filePath("order.html");
+    const vtl::test::PermissiveUmask everybody;
+    ASSERT_TRUE(vtl::test::writeOpenFile(path, "an older worksheet"));
     files.answer(path);
     vtl::test::click(window->ToolBar1->widgetForAction(window->SaveBtn));
+    EXPECT_EQ(vtl::test::fileMode(path), 0600u) << "the company's stock is its owner's alone";
     EXPECT_TRUE(QFile::exists(path));
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_TRUE(messages.messages.first().text.contains("no program could open it")) << messages.messages.first().text.toStdString();

@@ -2,6 +2,7 @@
 
 #include "common/translation.h"
 #include "main/forms.h"
+#include "main/passwordcheck.h"
 #include "main/startup.h"
 #include "main/tloginform.h"
 #include "tests/support/gui.h"
@@ -43,6 +44,9 @@ void ProgramTest::SetUp()
     previousFolder = QDir::currentPath();
     db().exec("delete from vtl_rights");
     db().exec("delete from vtl_users where id<>0");
+    // The administrator's password is empty, but already chosen: no first log-in.
+    static const QString emptyChosen = hashpassword("");
+    db().exec("update vtl_users set pass= :PASS where id=0", {{"PASS", emptyChosen}});
 }
 
 void ProgramTest::TearDown()

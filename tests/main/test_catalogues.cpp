@@ -1,6 +1,7 @@
 #include "common/translation.h"
 #include "main/forms.h"
 #include "main/taboutform.h"
+#include "main/tbackupform.h"
 #include "main/tcompanyform.h"
 #include "main/tconnectionform.h"
 #include "main/tloginform.h"
@@ -17,10 +18,22 @@ namespace {
 class CatalogueTest : public ProgramTest
 {
 protected:
-    static QList<QWidget *> windows()
+    /// The program's windows and the backup's account dialog, made when asked for.
+    QList<QWidget *> windows()
     {
-        return {LoginForm, AboutForm, MainForm, ParolaForm, CompanyForm, ConnectionForm, OptionsForm, SupportForm, WizardForm};
+        if (!backupForm)
+            backupForm = std::make_unique<TBackupForm>();
+        return {LoginForm,   AboutForm,   MainForm,   ParolaForm,       CompanyForm,
+                ConnectionForm, OptionsForm, SupportForm, WizardForm, backupForm.get()};
     }
+
+    void TearDown() override
+    {
+        backupForm.reset();
+        ProgramTest::TearDown();
+    }
+
+    std::unique_ptr<TBackupForm> backupForm;
 };
 
 TEST_F(CatalogueTest, EveryTextOfEveryWindowHasAnEntryInEveryCatalogue)

@@ -5,6 +5,7 @@
 #include "main/startup.h"
 #include "main/tloginform.h"
 #include "main/tmainform.h"
+#include "main/tparolaform.h"
 #include "tests/main/programfixture.h"
 #include "tests/support/gui.h"
 
@@ -92,12 +93,50 @@ TEST_F(LoginTest, LetterCaseCountsAndAWrongPasswordOnlyShowsTheLabel)
     EXPECT_FALSE(LoginForm->wrong_pass->isVisible());
 }
 
-TEST_F(LoginTest, EmptyPasswordForEmptyPass)
+// A user without a password (new, or reset) chooses one before the main window opens: the
+// dialog's rules hold (typed twice alike, not empty), and its hash is stored.
+TEST_F(LoginTest, AUserWithoutPasswordChoosesOneAtTheFirstLogIn)
 {
-    addUser(5, "Nobody", "");
+    addUser(5, "Newcomer", "");
     start();
-    login("Nobody", "");
+    const auto choose = [](const QString &password, const QString &repeat) {
+        return [=](QDialog &dialog) {
+            EXPECT_EQ(&dialog, ParolaForm);
+            EXPECT_FALSE(ParolaForm->Edit1->isVisibleTo(ParolaForm)) << "there is no old password";
+            EXPECT_EQ(ParolaForm->windowTitle(), "Choose your password");
+            vtl::test::typeInto(ParolaForm->Edit2, password);
+            vtl::test::typeInto(ParolaForm->Edit3, repeat);
+            vtl::test::press(Qt::Key_Return); // a refusal leaves the dialog open, and the user gives up
+        };
+    };
+    const struct
+    {
+        const char *password, *repeat, *message;
+    } refused[] = {
+        {"new one", "new once", "Your password and confirmation password do not match.!"},
+        {"", "", "Please choose a password that is not empty."},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.message);
+        messages.messages.clear();
+        dialogs.answer(choose(c.password, c.repeat));
+        login("Newcomer", "");
+        EXPECT_EQ(messages.messages.value(0).text, c.message);
+        EXPECT_FALSE(loggedIn());
+        EXPECT_EQ(userid, -1);
+        EXPECT_EQ(storedPass(5), "");
+    }
+
+    messages.messages.clear();
+    dialogs.answer(choose("Fresh 1", "Fresh 1"));
+    login("Newcomer", "");
+    EXPECT_EQ(messages.messages.value(0).text, "Your password has been changed.");
     EXPECT_TRUE(loggedIn());
+    EXPECT_EQ(userid, 5);
+    EXPECT_TRUE(checkpassword("Fresh 1", storedPass(5)).accepted);
+    EXPECT_FALSE(checkpassword("", storedPass(5)).accepted);
+    EXPECT_EQ(ParolaForm->windowTitle(), "Change password") << "the dialog is the password change again";
+    EXPECT_TRUE(ParolaForm->Edit1->isVisibleTo(ParolaForm));
 }
 
 TEST_F(LoginTest, TypedNameFiltersAndOrdersByName)

@@ -27,9 +27,9 @@ protected:
                   " (101,'Empty group','Празна група',2,0,1),"
                   " (102,'Retired group','Стара група',3,0,0),(11,'Retired report','Стара справка',3,1,1)");
         writeConfig();
-        addUser(5, "Maria", "");
+        addUser(5, "Maria", "x");
         start();
-        login("Maria", "");
+        login("Maria", "x");
     }
 
     /// The built items of a menu (after its hidden separator) or of a heading's sub-menu.
@@ -105,16 +105,16 @@ TEST_F(BrokenMenuTest, DatabaseErrorEndsTheFirstShowWork)
     db().exec("rename table vtl_reportdesk to vtl_reportdesk_away");
     writeConfig();
     writeFile("mysqldump", "#!/bin/sh\n");
-    addUser(5, "Maria", "");
+    addUser(5, "Maria", "x");
     start();
-    login("Maria", "");
+    login("Maria", "x");
     db().exec("rename table vtl_reportdesk_away to vtl_reportdesk");
     ASSERT_TRUE(MainForm->isVisible());
     ASSERT_EQ(messages.errors().size(), 1);
     EXPECT_TRUE(messages.errors().first().contains("vtl_reportdesk")) << messages.errors().first().toStdString();
     EXPECT_GT(MainForm->Nomenklaturipopup->actions().size(), 1) << "the items built so far stay";
     EXPECT_EQ(db().selectValue("select count(*) from vtl_rights").toInt(), 0);
-    EXPECT_FALSE(MainForm->Arhivmenu->isVisible());
+    EXPECT_FALSE(MainForm->Arhivmenu->isEnabled()) << "shown before the registration, locked with the rest";
 }
 
 } // namespace

@@ -90,7 +90,7 @@ TEST_F(RightsTest, RegistersEveryVisibleItemAndEveryButtonButCloseAndHelp)
                       "WastageMenu",    "WizardMenu",    "Zaqvka_pn",    "connectionMenu", "fakturaMenu",
                       "paydostmenu",    "UsersListMenu"};
     menus.sort(Qt::CaseInsensitive);
-    EXPECT_EQ(rows(1, 0), menus) << "Archive is hidden at registration and never registered";
+    EXPECT_EQ(rows(1, 0), menus) << "Archive is hidden without the dump tool and so not registered";
     EXPECT_EQ(rows(2, 0), (QStringList{"analyzesbtn", "dostavkibtn", "nastroikibtn", "nomenklaturibtn", "OrdersBtn",
                                        "prodagbibtn", "razhodibtn", "spravkibtn"}));
     EXPECT_EQ(row("fakturaMenu", "caption"), "Invoice");
@@ -98,22 +98,27 @@ TEST_F(RightsTest, RegistersEveryVisibleItemAndEveryButtonButCloseAndHelp)
     EXPECT_EQ(row("OptionsMenu", "caption,allowed,isdeprecated"), "Options/0/0");
     EXPECT_FALSE(item("OptionsMenu")->isEnabled());
     EXPECT_EQ(db().selectValue("select count(*) from vtl_rights where userid= :ID and allowed=1", {{"ID", clerk}}).toInt(),
-              menus.size() + 8 - 1 - 2)
-        << "new rows take the table's default but User Rights and the Users list";
+              menus.size() + 8 - 1 - 5)
+        << "new rows take the table's default but the administrator's items";
 }
 
-// A new user's rows for User Rights and the Users list start not allowed, so a clerk who
-// adds a user cannot give that user the rights editor; the administrator's grant holds
-// across the next registrations.
-TEST_F(RightsTest, UserRightsAndTheUsersListStartNotAllowedUntilTheAdministratorGrantsThem)
+// A new user's rows for the administrator's items (his users, their rights, the company's
+// settings, the backup) start not allowed, so a clerk who adds a user cannot give that user
+// the rights editor or the company's VAT; the administrator's grant holds across the next
+// registrations.
+TEST_F(RightsTest, TheAdministratorsItemsStartNotAllowedUntilTheAdministratorGrantsThem)
 {
+    const QStringList administrative{"UserRightsMenu", "UsersListMenu", "FirmaMenu", "OptionsMenu",
+                                     "connectionMenu", "Arhivmenu",     "WizardMenu"};
+    addModule("mysqldump"); // Archive shows, and so is registered
     startAs("Clerk");
-    EXPECT_EQ(row("UserRightsMenu", "allowed,ismenu"), "0/1");
-    EXPECT_EQ(row("UsersListMenu", "allowed,ismenu"), "0/1");
+    for (const QString &name : administrative) {
+        EXPECT_EQ(row(name, "allowed,ismenu"), "0/1") << name.toStdString();
+        EXPECT_FALSE(item(name.toLatin1().constData())->isEnabled()) << name.toStdString();
+    }
     EXPECT_EQ(row("UsersListMenu", "caption"), "Users");
-    EXPECT_FALSE(item("UserRightsMenu")->isEnabled());
-    EXPECT_FALSE(item("UsersListMenu")->isEnabled());
     EXPECT_TRUE(item("fakturaMenu")->isEnabled());
+    EXPECT_TRUE(item("PassMenu")->isEnabled());
     MainForm->TransMenu(); // a change of language rebuilds the Lists menu
     const QList<QAction *> lists = MainForm->Nomenklaturipopup->actions();
     const auto users = std::find_if(lists.begin(), lists.end(),
@@ -122,12 +127,13 @@ TEST_F(RightsTest, UserRightsAndTheUsersListStartNotAllowedUntilTheAdministrator
     EXPECT_FALSE((*users)->isEnabled());
     destroyForms();
 
-    db().exec("update vtl_rights set allowed=1 where userid= :ID and description in ('UserRightsMenu','UsersListMenu')",
-              {{"ID", clerk}});
+    db().exec("update vtl_rights set allowed=1 where userid= :ID and description <> 'WizardMenu'", {{"ID", clerk}});
     startAs("Clerk");
-    EXPECT_EQ(row("UserRightsMenu", "allowed"), "1");
-    EXPECT_TRUE(item("UserRightsMenu")->isEnabled());
-    EXPECT_TRUE(item("UsersListMenu")->isEnabled());
+    for (const QString &name : administrative) {
+        const bool granted = name != "WizardMenu";
+        EXPECT_EQ(row(name, "allowed"), granted ? "1" : "0") << name.toStdString();
+        EXPECT_EQ(item(name.toLatin1().constData())->isEnabled(), granted) << name.toStdString();
+    }
 }
 
 TEST_F(RightsTest, ForbiddenItemsAreDisabled)
@@ -261,6 +267,10 @@ TEST_F(RightsTest, WizardOpensOnlyTheMenusTheUserMayUse)
 {
     forbid("dostavkibtn", 2);
     forbid("nastroikibtn", 2);
+    // The wizard is the administrator's until he grants it.
+    db().exec("insert into vtl_rights (userid,description,caption,allowed,ismenu,isdeprecated)"
+              " values (:USERID,'WizardMenu','',1,1,0)",
+              {{"USERID", clerk}});
     startAs("Clerk");
     dialogs.answer([&](QDialog &) {
         EXPECT_FALSE(WizardForm->dostavkibtn->isEnabled());

@@ -9,6 +9,7 @@
 #include "main/tsaleschart.h"
 #include "main/twizardform.h"
 #include "tests/main/programfixture.h"
+#include "tests/support/filemode.h"
 #include "tests/support/gui.h"
 
 #include <QDialog>
@@ -89,6 +90,25 @@ TEST_F(StartupTest, PlainConnectionValuesMoveToTheirEncipheredKeys)
     EXPECT_EQ(readIni("config.ini"), ini);
 }
 
+// config.ini holds the enciphered connection and login.ini a user's name: whatever the umask
+// and whatever an older version left, they end readable by their owner only.
+TEST_F(StartupTest, SettingsFilesEndTheOwnersAlone)
+{
+    const vtl::test::PermissiveUmask everybody;
+    start();
+    EXPECT_EQ(vtl::test::fileMode(path("config.ini")), 0600u) << "a new file";
+    destroyForms();
+
+    QFile::remove(path("config.ini"));
+    writeConfig();
+    ASSERT_TRUE(vtl::test::writeOpenFile(path("login.ini"), "[LOGIN]\nuser=\n"));
+    ASSERT_EQ(vtl::test::fileMode(path("config.ini")), 0666u);
+    start();
+    EXPECT_EQ(vtl::test::fileMode(path("config.ini")), 0600u) << "tightened by the move of its values";
+    login("Administrator", "wrong");
+    EXPECT_EQ(vtl::test::fileMode(path("login.ini")), 0600u) << "tightened at the log-in attempt";
+}
+
 TEST_F(StartupTest, KeysInAnotherCaseAreFound)
 {
     const vtl::db::ConnectionSettings s = database().settings();
@@ -132,7 +152,7 @@ TEST_P(BadConnectionTest, ShowsTheMessageThenTheConnectionSettingsAndExitStillEn
     const QString port = *GetParam().port ? QString(GetParam().port) : QString::number(s.port);
     writeFile("config.ini", QString("[SERVER]\nIP=%1\nport=%2\nuser=%3\npass=%4\ndatabase=%5\n[Wizard]\nShow=0\n")
                                 .arg(s.host, port, s.user, GetParam().password, s.database));
-    addUser(5, "Maria", "");
+    addUser(5, "Maria", "x");
     start();
     ASSERT_EQ(messages.errors().size(), 1);
     EXPECT_TRUE(messages.errors().first().contains(GetParam().message)) << messages.errors().first().toStdString();
@@ -238,9 +258,9 @@ protected:
     void startLoggedIn(const QString &extra = {})
     {
         writeConfig(extra);
-        addUser(5, "Maria", "");
+        addUser(5, "Maria", "x");
         start();
-        login("Maria", "");
+        login("Maria", "x");
         ASSERT_TRUE(MainForm->isVisible());
     }
 };
@@ -273,7 +293,7 @@ TEST_F(MainWindowTest, ArchiveShowsOnlyWithTheDumpToolInTheProgramFolder)
     destroyForms();
     writeFile("mysqldump", "#!/bin/sh\n");
     start();
-    login("Maria", "");
+    login("Maria", "x");
     EXPECT_TRUE(MainForm->Arhivmenu->isVisible());
 }
 
@@ -284,7 +304,7 @@ TEST_F(MainWindowTest, MonthlyZeroHidesTheChart)
     destroyForms();
     writeConfig("[OPTIONS]\nmonthly=yes\n");
     start();
-    login("Maria", "");
+    login("Maria", "x");
     EXPECT_FALSE(MainForm->grafika->isHidden());
 }
 

@@ -181,6 +181,9 @@ protected:
         ProgramTest::SetUp();
         writeConfig();
         addUser(clerk, "Clerk", "old");
+        // Connection to Database is the administrator's until he grants it.
+        db().exec("insert into vtl_rights (userid,description,allowed,ismenu) values (:ID,'connectionMenu',1,1)",
+                  {{"ID", clerk}});
         start();
         login("Clerk", "old");
         ASSERT_EQ(userid, clerk);

@@ -91,7 +91,7 @@ TEST_P(PasswordChange, ChecksTheOldPasswordAndStoresTheNewOneSafely)
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, PasswordChange,
-    ::testing::Values(PasswordCase{"EmptyOldForEmptyPass", Stored::Empty, "", "", "neu", "neu", changed},
+    ::testing::Values(PasswordCase{"EmptyOldForAnEmptyChosenOne", Stored::Safe, "", "", "neu", "neu", changed},
                       PasswordCase{"PlainReplacedBySafeForm", Stored::Plain, "secret", "secret", "n3w", "n3w", changed},
                       PasswordCase{"Md5Accepted", Stored::Md5, "abc", "abc", "Ключ", "Ключ", changed},
                       PasswordCase{"SafeFormAccepted", Stored::Safe, "abc", "abc", "def", "def", changed},

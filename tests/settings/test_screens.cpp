@@ -5,6 +5,7 @@
 #include "main/tloginform.h"
 #include "main/tmainform.h"
 #include "main/toptionsform.h"
+#include "main/tbackupform.h"
 #include "main/tparolaform.h"
 #include "main/tsaleschart.h"
 #include "main/tsupportform.h"
@@ -66,6 +67,17 @@ TEST_F(Screens, DISABLED_SettingsWindows)
                 grab(window, QString(window->metaObject()->className()).mid(10) + "-" + language);
             });
             vtl::execDialog(*window);
+        }
+        {
+            // The first log-in's password choice and the backup's account.
+            lang = language;
+            dialogs.answer([&](QDialog &) { grab(ParolaForm, QStringLiteral("TParolaForm-first-%1").arg(language)); });
+            ParolaForm->chooseFirstPassword(-2);
+            TBackupForm backup;
+            backup.user->setText("root");
+            dialogs.answer([&](QDialog &) { grab(&backup, QStringLiteral("TBackupForm-%1").arg(language)); });
+            vtl::execDialog(backup);
+            lang = "en";
         }
         for (int page = 1; page < WizardForm->PageControl1->count(); ++page) {
             dialogs.answer([&](QDialog &) {

@@ -1,4 +1,5 @@
 #include "common/privatefile.h"
+#include "tests/support/filemode.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,12 +13,7 @@
 
 namespace {
 
-unsigned modeOf(const QString &path)
-{
-    struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? unsigned(status.st_mode & 07777) : 0;
-}
-
+using vtl::test::fileMode;
 QByteArray contents(const QString &path)
 {
     QFile file(path);
@@ -39,7 +35,7 @@ protected:
 TEST_F(PrivateFile, NewAndReadableByOthersFilesEndOwnerOnlyUnderAPermissiveUmask)
 {
     vtl::writeFileReplacing(path("new.ini"), "a=1\n");
-    EXPECT_EQ(modeOf(path("new.ini")), 0600u);
+    EXPECT_EQ(fileMode(path("new.ini")), 0600u);
 
     QFile open(path("old.ini"));
     ASSERT_TRUE(open.open(QIODevice::WriteOnly));
@@ -47,11 +43,11 @@ TEST_F(PrivateFile, NewAndReadableByOthersFilesEndOwnerOnlyUnderAPermissiveUmask
     open.close();
     ::chmod(QFile::encodeName(path("old.ini")).constData(), 0644);
     vtl::writeFileReplacing(path("old.ini"), "new", vtl::privateFileMode, false);
-    EXPECT_EQ(modeOf(path("old.ini")), 0600u);
+    EXPECT_EQ(fileMode(path("old.ini")), 0600u);
     EXPECT_EQ(contents(path("old.ini")), "new");
 
     vtl::writeFileReplacing(path("program"), "#!", 0755);
-    EXPECT_EQ(modeOf(path("program")), 0755u);
+    EXPECT_EQ(fileMode(path("program")), 0755u);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3) << "no temporary file is left behind";
 }
 
@@ -74,7 +70,7 @@ TEST_F(PrivateFile, ALinkIsRefusedAndWhatItNamesStaysUntouched)
         }
     }
     EXPECT_EQ(contents(path("victim")), "kept");
-    EXPECT_EQ(modeOf(path("victim")), 0644u);
+    EXPECT_EQ(fileMode(path("victim")), 0644u);
     EXPECT_FALSE(QFile::exists(path("nowhere")));
 }
 
