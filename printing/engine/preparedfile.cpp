@@ -210,12 +210,8 @@ PreparedReport loadPreparedReport(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(QStringLiteral("The file %1 cannot be read: %2").arg(path, file.errorString()).toStdString());
     // The file is read whole, so one beyond the largest report is not read at all.
-    if (file.size() > readLimits::documentBytes)
-        throw std::runtime_error(QStringLiteral("The file %1 is not a prepared report: it holds %2 bytes, more than the %3 read")
-                                     .arg(path)
-                                     .arg(file.size())
-                                     .arg(readLimits::documentBytes)
-                                     .toStdString());
+    if (const QString why = readLimits::fileTooLarge(file.size()); !why.isEmpty())
+        throw std::runtime_error(QStringLiteral("The file %1 is not a prepared report: %2").arg(path, why).toStdString());
     try {
         return parsePreparedReport(QString::fromUtf8(file.readAll()));
     } catch (const TemplateError &error) {

@@ -1,5 +1,5 @@
 #pragma once
-#include <QtGlobal>
+#include <QString>
 
 namespace vtl::report::readLimits {
 
@@ -29,5 +29,13 @@ inline constexpr qint64 pictureBytes = 16 * 1024 * 1024;
 /// million pixels), and of all the pictures of a prepared report.
 inline constexpr qint64 picturePixels = 30 * 1000 * 1000;
 inline constexpr qint64 allPicturePixels = 120 * 1000 * 1000;
+
+/// Why a file of `bytes` is not read at all, for the message naming it; empty when it
+/// is within the limit.
+inline QString fileTooLarge(qint64 bytes)
+{
+    return bytes > documentBytes ? QStringLiteral("it holds %1 bytes, more than the %2 read").arg(bytes).arg(documentBytes)
+                                 : QString();
+}
 
 } // namespace vtl::report::readLimits

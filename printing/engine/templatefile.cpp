@@ -208,12 +208,8 @@ QString readTemplateText(const QString &path)
         throw std::runtime_error(
             QStringLiteral("The report template %1 cannot be read: %2").arg(path, file.errorString()).toStdString());
     // The file is read whole, so one beyond the largest template is not read at all.
-    if (file.size() > readLimits::documentBytes)
-        throw std::runtime_error(QStringLiteral("The report template %1 does not parse: it holds %2 bytes, more than the %3 read")
-                                     .arg(path)
-                                     .arg(file.size())
-                                     .arg(readLimits::documentBytes)
-                                     .toStdString());
+    if (const QString why = readLimits::fileTooLarge(file.size()); !why.isEmpty())
+        throw std::runtime_error(QStringLiteral("The report template %1 does not parse: %2").arg(path, why).toStdString());
     return QString::fromUtf8(file.readAll());
 }
 
