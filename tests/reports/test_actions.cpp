@@ -124,6 +124,8 @@ TEST_F(ActionTest, APageOfNamesCarryingScriptRunsNothingInABrowser)
                     .toByteArray()
                     .isEmpty())
         << "the view reads no file a name points to";
+    vtl::test::showWindow(*window);
+    vtl::test::grabToPng(window.get(), QStringLiteral("reportdesk_markup_in_names"));
 
     window->Browsermenu->trigger();
     ASSERT_EQ(desktop.opened.size(), 1);
