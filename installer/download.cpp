@@ -4,6 +4,7 @@
 #include "installer/localfiles.h"
 #include "installer/signature.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -22,21 +23,25 @@ struct Body
     std::optional<QByteArray> bytes;
     int status = 0;
     QString reason;
+    bool tooLarge = false; ///< longer than the file can be: not the file asked for
 };
 
+// `size` is what the manifest names, or the small limit of a file it does not: the answer
+// is stopped as soon as it brings more, so a site cannot fill the memory of an installer.
 Body body(const UpdateSite &site, const QString &fileName, qint64 size)
 {
     const QUrl url = site.fileUrl(fileName);
     Body result;
     try {
-        const vtl::net::HttpAnswer answer =
-            vtl::net::get(url, {.silenceMs = site.timeoutMs, .deadlineMs = site.deadlineMs(size)});
+        const vtl::net::HttpAnswer answer = vtl::net::get(
+            url, {.silenceMs = site.timeoutMs, .deadlineMs = site.deadlineMs(size), .maxBytes = std::max<qint64>(size, 1)});
         result.status = answer.status;
         if (successful(answer.status))
             result.bytes = answer.body;
         else
             result.reason = QStringLiteral("%1: the site answered with status %2.").arg(url.toDisplayString()).arg(answer.status);
     } catch (const std::exception &error) {
+        result.tooLarge = dynamic_cast<const vtl::net::TooLarge *>(&error) != nullptr;
         result.reason = QStringLiteral("%1: %2").arg(url.toDisplayString(), QString::fromUtf8(error.what()));
     }
     return result;
@@ -48,13 +53,16 @@ Fetched fetchSigned(const UpdateSite &site, const QString &fileName, qint64 size
     const Body file = body(site, fileName, size);
     fetched.status = file.status;
     if (!file.bytes) {
+        if (file.tooLarge)
+            fetched.outcome = Fetched::Outcome::Refused;
         fetched.reason = file.reason;
         return fetched;
     }
     const Body signature = body(site, signatureName(fileName), site.smallFileBytes);
     if (!signature.bytes) {
-        // A site that answers without a signature serves an unsigned file.
-        if (signature.status != 0)
+        // A site that answers without a signature (or with far more than one) serves an
+        // unsigned file.
+        if (signature.status != 0 || signature.tooLarge)
             fetched.outcome = Fetched::Outcome::Refused;
         fetched.reason = QStringLiteral("%1 is not signed: %2").arg(fileName, signature.reason);
         return fetched;

@@ -18,7 +18,7 @@ struct Fetched
     enum class Outcome {
         Verified,    ///< the file and a signature that verifies with the site's key
         Unavailable, ///< no whole answer in time, or a status outside 100 to 299 for the file
-        Refused,     ///< unsigned, wrongly signed, or not the file the release's manifest names
+        Refused,     ///< unsigned, wrongly signed, longer than the file can be, or not the file the release's manifest names
     };
     Outcome outcome = Outcome::Unavailable;
     QByteArray bytes;  ///< the file, when verified

@@ -1,19 +1,29 @@
 #include "installer/localfiles.h"
 
+#include "common/privatefile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <stdexcept>
 
 namespace installer {
 
+namespace {
+
+// The file mode of Qt's owner, group and other permissions.
+unsigned fileMode(QFileDevice::Permissions permissions)
+{
+    const unsigned bits = unsigned(permissions.toInt());
+    return ((bits >> 12) & 07) << 6 | ((bits >> 4) & 07) << 3 | (bits & 07);
+}
+
+} // namespace
+
+// A link in the program folder, put in place of a program or of its update copy, is
+// refused: the update never writes the file a link names, nor changes its mode.
 void writeWhole(const QString &target, const QByteArray &bytes, QFileDevice::Permissions permissions)
 {
-    QSaveFile file(target);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-                         file.setPermissions(permissions) && file.commit();
-    if (!written)
-        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(target, file.errorString()).toStdString());
+    vtl::writeFileReplacing(target, bytes, fileMode(permissions));
 }
 
 bool streamcopyfile(const QString &source, const QString &target)

@@ -12,9 +12,9 @@ QByteArray formBody(const FormFields &fields)
     return pairs.join('&');
 }
 
-QByteArray postForm(const QUrl &url, const FormFields &fields, int timeoutMs)
+QByteArray postForm(const QUrl &url, const FormFields &fields, const vtl::net::Limits &limits)
 {
-    return vtl::net::post(url, "application/x-www-form-urlencoded", formBody(fields), timeoutMs).body;
+    return vtl::net::post(url, "application/x-www-form-urlencoded", formBody(fields), limits).body;
 }
 
 } // namespace vantorel

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/net/httprequest.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -17,7 +19,8 @@ QByteArray formBody(const FormFields &fields);
 /// Posts `fields` to `url` and waits for the answer without taking user input meanwhile
 /// (the window still repaints). Redirects are not followed. Returns the answer's body
 /// whatever its HTTP status; throws std::runtime_error with the error's text when no
-/// answer comes (refused, name not resolved, nothing received for `timeoutMs`).
-QByteArray postForm(const QUrl &url, const FormFields &fields, int timeoutMs);
+/// whole answer comes within the limits (refused, name not resolved, silent or too slow,
+/// too long).
+QByteArray postForm(const QUrl &url, const FormFields &fields, const vtl::net::Limits &limits);
 
 } // namespace vantorel

@@ -80,7 +80,7 @@ void TSupportForm::send()
         QByteArray answer;
         {
             const WaitCursor wait;
-            answer = postForm(supportaddress, fields, timeout);
+            answer = postForm(supportaddress, fields, limits);
         }
         ChatMemo->setPlainText(QString::fromUtf8(answer));
     });

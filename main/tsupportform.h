@@ -1,4 +1,6 @@
 #pragma once
+#include "common/net/httprequest.h"
+
 #include <QDialog>
 #include <QUrl>
 
@@ -25,8 +27,10 @@ public:
     QUrl supportaddress;
     /// Whether there is a support address to post to.
     bool configured() const;
-    /// How long a post waits for the answer, in milliseconds.
-    int timeout = 15000;
+    /// How long a post waits: 15 s of silence, a minute in all, however steadily a
+    /// server trickles its answer; and how long an answer may be, a page of text being
+    /// a few kilobytes.
+    vtl::net::Limits limits{.silenceMs = 15000, .deadlineMs = 60000, .maxBytes = 1024 * 1024};
 
 protected:
     void showEvent(QShowEvent *event) override;

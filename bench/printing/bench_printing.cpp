@@ -1,9 +1,12 @@
 // A 500-line invoice prepared from its seed template and written to PDF, against
-// QTextDocument printing an HTML table of the same rows to PDF, side by side in one run.
+// QTextDocument printing an HTML table of the same rows to PDF, side by side in one run;
+// and crafted prepared reports, each text with edges of its own, read and exported to HTML.
 #include "bench/support/benchmark.h"
 #include "common/db/query.h"
 #include "common/db/script.h"
+#include "printing/engine/htmlexport.h"
 #include "printing/engine/painter.h"
+#include "printing/engine/preparedfile.h"
 #include "printing/engine/preparer.h"
 #include "printing/engine/templatefile.h"
 #include "tests/support/testdatabase.h"
@@ -55,12 +58,57 @@ QString htmlTable(const Query &lines)
     return html + QStringLiteral("</tbody></table></body></html>");
 }
 
+// A prepared report of one page of `texts` small texts on a square paper of `paper` mm,
+// no two sharing an edge: about 50 bytes a text.
+QString craftedReport(int texts, int paper)
+{
+    QString items;
+    for (int i = 0; i < texts; ++i)
+        items += QStringLiteral("<text x=\"%1\" y=\"%2\" w=\"0.3\" h=\"0.3\">t%3</text>")
+                     .arg(i * 0.97, 0, 'f', 2)
+                     .arg(i * 0.99, 0, 'f', 2)
+                     .arg(i);
+    return QStringLiteral("<preparedreport version=\"1\" width=\"%1\" height=\"%1\"><page>%2</page></preparedreport>")
+        .arg(paper)
+        .arg(items);
+}
+
+// Milliseconds to read a crafted report and export it in both looks, or to refuse it.
+double readAndExport(const QString &text)
+{
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        const vtl::report::PreparedReport report = vtl::report::parsePreparedReport(text);
+        vtl::report::exportHtml(report, vtl::report::HtmlStyle::Inline);
+        vtl::report::exportHtml(report, vtl::report::HtmlStyle::Classes);
+    } catch (const vtl::report::TemplateError &) {
+    }
+    return timer.nsecsElapsed() / 1e6;
+}
+
+void craftedReports()
+{
+    // The file of the report that took 40 s and 2.3 GB: 12,000 texts on 99,999 mm, 600 KB.
+    const QString reported = craftedReport(12000, 99999);
+    // The largest page read, on the largest paper.
+    const QString largest = craftedReport(10000, 10000);
+    std::vector<double> refused, exported;
+    for (int round = 0; round < rounds; ++round) {
+        refused.push_back(readAndExport(reported));
+        exported.push_back(readAndExport(largest));
+    }
+    print("printing_crafted_600kb_report", best(refused), "ms");
+    print("printing_crafted_10000_texts_html_both_looks", best(exported), "ms");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     try {
+        craftedReports();
         vtl::test::TestDatabase database(vtl::test::TestDatabase::Content::Demo);
         vtl::db::Connection &c = database.connection();
         const qint64 invoice = createInvoice(c);

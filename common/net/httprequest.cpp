@@ -39,6 +39,7 @@ HttpAnswer send(const QUrl &url, const Limits &limits,
     QTimer deadline;
     deadline.setSingleShot(true);
     QString givenUp;
+    bool tooLong = false;
     const auto giveUp = [&](const QString &why) {
         givenUp = why;
         reply->abort();
@@ -51,6 +52,18 @@ HttpAnswer send(const QUrl &url, const Limits &limits,
                    .arg(url.host())
                    .arg(limits.deadlineMs / 1000.0));
     });
+    // The length a server announces is its own choice, so the bytes that came are counted
+    // too; both stop the answer at once, before more of it is held.
+    const auto tooLarge = [&](qint64 bytes) {
+        if (limits.maxBytes > 0 && bytes > limits.maxBytes && givenUp.isEmpty()) {
+            tooLong = true;
+            giveUp(QStringLiteral("%1 sent more than the %2 bytes expected.").arg(url.host()).arg(limits.maxBytes));
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        tooLarge(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64) { tooLarge(received); });
     QObject::connect(reply, &QNetworkReply::downloadProgress, &silence, qOverload<>(&QTimer::start));
     QObject::connect(reply, &QNetworkReply::uploadProgress, &silence, qOverload<>(&QTimer::start));
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -69,6 +82,8 @@ HttpAnswer send(const QUrl &url, const Limits &limits,
         answer = {status.toInt(), reply->readAll()};
     const QString error = reply->isFinished() ? reply->errorString() : QStringLiteral("The request was interrupted.");
     delete reply;
+    if (tooLong)
+        throw TooLarge(givenUp.toStdString());
     if (!givenUp.isEmpty())
         throw std::runtime_error(givenUp.toStdString());
     if (!whole)
@@ -85,9 +100,9 @@ HttpAnswer get(const QUrl &url, const Limits &limits)
     });
 }
 
-HttpAnswer post(const QUrl &url, const QByteArray &contentType, const QByteArray &body, int timeoutMs)
+HttpAnswer post(const QUrl &url, const QByteArray &contentType, const QByteArray &body, const Limits &limits)
 {
-    return send(url, Limits{.silenceMs = timeoutMs}, [&](QNetworkAccessManager &manager, QNetworkRequest request) {
+    return send(url, limits, [&](QNetworkAccessManager &manager, QNetworkRequest request) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
         return manager.post(request, body);
     });

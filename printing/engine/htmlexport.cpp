@@ -36,6 +36,32 @@ QString colour(const QColor &c)
     return c.isValid() ? c.name() : QStringLiteral("#000000");
 }
 
+// A font name as a CSS string: every character but letters, digits, blanks, hyphens and
+// underscores as its code point, so that no quote, backslash or "<" in a name can end the
+// string, the rule or the page's <style>. CSS reads it back as the same name.
+QString cssString(const QString &text)
+{
+    QString result(u'\'');
+    for (const char32_t c : text.toUcs4()) {
+        if (QChar::isLetterOrNumber(c) || c == U' ' || c == U'-' || c == U'_')
+            result += QString::fromUcs4(&c, 1);
+        else
+            result += QStringLiteral("\\%1 ").arg(uint(c), 0, 16);
+    }
+    return result + u'\'';
+}
+
+// The page runs no script and loads nothing from outside: its styles are its own and
+// its pictures are inside it.
+const QString contentPolicy = QStringLiteral(
+    "default-src 'none'; style-src 'unsafe-inline'; img-src data:; base-uri 'none'; form-action 'none'");
+
+// A degenerate page (thousands of texts, each with edges of its own) would make a grid of
+// edges times edges cells: beyond these its texts are placed each at its own place instead,
+// so the export grows with the page's texts, not with their square.
+constexpr int largestGridTexts = 2000;
+constexpr qint64 largestGridCells = 1000000;
+
 // Everything that is the same for every cell, so that a cell's own look is only what
 // differs: the page is the paper, the drawings lie under the texts, and a cell's text
 // never changes the height of its row (it is cut at the box as on paper).
@@ -66,7 +92,7 @@ Look lookOf(const PreparedItem &item, TextMetrics &metrics)
 {
     const TextStyle &s = item.style;
     QStringList parts;
-    parts << QStringLiteral("font-family:'%1'").arg(s.font) << QStringLiteral("font-size:%1pt").arg(s.size)
+    parts << QStringLiteral("font-family:") + cssString(s.font) << QStringLiteral("font-size:%1pt").arg(s.size)
           << QStringLiteral("line-height:%1").arg(mm(metrics.lineHeight(s), 2));
     if (s.bold)
         parts << QStringLiteral("font-weight:bold");
@@ -170,7 +196,9 @@ public:
         QString body;
         for (const PreparedPage &page : report.pages)
             body += pageHtml(page, report.paperSize);
-        QString head = QStringLiteral("<meta charset=\"utf-8\">\n<title>%1</title>\n").arg(report.name.toHtmlEscaped());
+        QString head = QStringLiteral("<meta charset=\"utf-8\">\n<meta http-equiv=\"Content-Security-Policy\" content=\"%1\">\n"
+                                      "<title>%2</title>\n")
+                           .arg(contentPolicy, report.name.toHtmlEscaped());
         head += QStringLiteral("<style>\n") + commonStyle(report);
         for (auto it = classes.cbegin(); it != classes.cend(); ++it) {
             const auto &[cell, text] = it.key();
@@ -237,7 +265,8 @@ private:
             const QRect box = inTenths(item);
             if (box.isEmpty())
                 continue;
-            if (std::any_of(boxes.begin(), boxes.end(), [&](const QRect &other) { return other.intersects(box); })) {
+            if (texts.size() >= largestGridTexts ||
+                std::any_of(boxes.begin(), boxes.end(), [&](const QRect &other) { return other.intersects(box); })) {
                 free += freeText(item);
                 continue;
             }
@@ -251,6 +280,15 @@ private:
         }
         columns.finish();
         rows.finish();
+        if (qint64(columns.spans()) * rows.spans() > largestGridCells) {
+            for (const PreparedItem *item : std::as_const(texts))
+                free += freeText(*item);
+            texts.clear();
+            columns = Edges(paper.width());
+            rows = Edges(paper.height());
+            columns.finish();
+            rows.finish();
+        }
 
         // Each text takes the grid cells between its edges.
         const int width = columns.spans(), height = rows.spans();

@@ -1,5 +1,6 @@
 #include "printing/engine/objectxml.h"
 
+#include "printing/engine/readlimits.h"
 #include "printing/engine/templatefile.h"
 
 #include <QLocale>
@@ -20,6 +21,36 @@ ObjectXmlReader::ObjectXmlReader(const QString &text, const QString &document) :
     // Prefixed names and their declarations stay plain names and attributes, so
     // that elements of other tools are kept exactly as written.
     xml.setNamespaceProcessing(false);
+    if (text.size() > readLimits::documentBytes)
+        throw TemplateError(1, 1, QStringLiteral("the %1 holds %2 characters, more than the %3 read")
+                                      .arg(document)
+                                      .arg(text.size())
+                                      .arg(readLimits::documentBytes));
+}
+
+ObjectXmlReader::Level::Level(ObjectXmlReader &reader) : m_reader(reader)
+{
+    ++m_reader.m_depth;
+    if (m_reader.m_depth > readLimits::nesting) {
+        --m_reader.m_depth;
+        m_reader.fail(QStringLiteral("the elements are nested more than %1 deep").arg(readLimits::nesting));
+    }
+    m_reader.limitCount(++m_reader.m_elements, readLimits::elements, QStringLiteral("elements"));
+}
+
+void ObjectXmlReader::limitCount(qsizetype count, qsizetype limit, const QString &what) const
+{
+    if (count > limit)
+        fail(QStringLiteral("it holds more than %1 %2").arg(limit).arg(what));
+}
+
+void ObjectXmlReader::limitPaper(double width, double height) const
+{
+    if (width > readLimits::paperMillimetres || height > readLimits::paperMillimetres)
+        fail(QStringLiteral("a paper of %1 x %2 mm is larger than the %3 mm a side read")
+                 .arg(width)
+                 .arg(height)
+                 .arg(readLimits::paperMillimetres));
 }
 
 void ObjectXmlReader::fail(const QString &problem) const
@@ -143,6 +174,7 @@ void ObjectXmlReader::readAttributes(Unknown &unknown, const Handlers &handlers)
 
 void ObjectXmlReader::readChildren(Unknown &unknown, const std::function<bool(QStringView)> &child, QString *text)
 {
+    const Level level(*this);
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isEndElement())
@@ -161,6 +193,7 @@ void ObjectXmlReader::readChildren(Unknown &unknown, const std::function<bool(QS
 
 XmlElement ObjectXmlReader::readUnknown()
 {
+    const Level level(*this);
     XmlElement element;
     element.name = xml.qualifiedName().toString();
     for (const QXmlStreamAttribute &attribute : xml.attributes())
@@ -247,8 +280,12 @@ void ObjectXmlReader::readObject(ReportObject &o, const Handlers &extra)
     readChildren(o.unknown, [](QStringView) { return false; }, &text);
     if (o.kind == ReportObject::Kind::Text)
         o.text = text;
-    else if (o.kind == ReportObject::Kind::Image)
+    else if (o.kind == ReportObject::Kind::Image) {
+        // Base64 takes four characters for three bytes.
+        if (text.size() / 4 * 3 > readLimits::pictureBytes)
+            fail(QStringLiteral("a picture of more than %1 bytes").arg(readLimits::pictureBytes));
         o.picture = QByteArray::fromBase64(text.trimmed().toLatin1());
+    }
 }
 
 ObjectXmlWriter::ObjectXmlWriter(QString *out, Numbers numbers) : xml(out), m_numbers(numbers)

@@ -45,6 +45,10 @@ protected:
     /// it knows (and reads them to their end), the others are kept; text goes to `text`.
     void readChildren(Unknown &unknown, const std::function<bool(QStringView)> &child, QString *text = nullptr);
     XmlElement readUnknown();
+    /// Fails when `count` items of a kind are more than `limit` ("pages", "bands").
+    void limitCount(qsizetype count, qsizetype limit, const QString &what) const;
+    /// Fails when the paper's width or height is beyond the largest paper read.
+    void limitPaper(double width, double height) const;
     /// The object kind an element name stands for; false for another element.
     static bool objectKind(QStringView name, ReportObject::Kind &kind);
     /// Reads the current element as an object of `o.kind`; `extra` handles attributes of
@@ -53,6 +57,23 @@ protected:
 
     QXmlStreamReader xml;
     QString m_document;
+
+private:
+    /// Counts an element met and the level it opens; fails past the limits.
+    class Level
+    {
+    public:
+        explicit Level(ObjectXmlReader &reader);
+        ~Level() { --m_reader.m_depth; }
+        Level(const Level &) = delete;
+        Level &operator=(const Level &) = delete;
+
+    private:
+        ObjectXmlReader &m_reader;
+    };
+
+    int m_depth = 0;
+    qsizetype m_elements = 0;
 };
 
 /// Writes the engine's objects as ObjectXmlReader reads them.

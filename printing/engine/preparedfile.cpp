@@ -1,9 +1,12 @@
 #include "printing/engine/preparedfile.h"
 
 #include "printing/engine/objectxml.h"
+#include "printing/engine/readlimits.h"
 #include "printing/engine/templatefile.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QSaveFile>
 
 #include <stdexcept>
@@ -103,11 +106,13 @@ public:
         });
         if (width < 1 || height < 1)
             fail(QStringLiteral("the paper has no width or height"));
+        limitPaper(width, height);
         report.paperSize = {width, height};
         report.landscape = landscape;
         readChildren(ignored, [&](QStringView name) {
             if (name != pageName)
                 return false;
+            limitCount(report.pages.size() + 1, readLimits::pages, QStringLiteral("pages"));
             report.pages.append(readPage());
             return true;
         });
@@ -126,6 +131,7 @@ private:
             ReportObject o;
             if (!objectKind(name, o.kind))
                 return false;
+            limitCount(page.items.size() + 1, readLimits::objectsPerPage, QStringLiteral("objects on a page"));
             PreparedItem item;
             readObject(o, {{clipName, [&](const QString &v) { item.clip = boolean(v, clipName); }}});
             item.kind = o.kind;
@@ -142,13 +148,38 @@ private:
             }
             if (o.kind == ReportObject::Kind::Text)
                 item.lines = o.text.split(u'\n');
-            if (!o.picture.isEmpty() && !item.picture.loadFromData(o.picture, "PNG"))
-                fail(QStringLiteral("the picture of an <image> is damaged"));
+            if (!o.picture.isEmpty())
+                item.picture = picture(o.picture);
             page.items.append(std::move(item));
             return true;
         });
         return page;
     }
+
+    // A PNG is small for its pixels when they repeat, so its size says nothing of the
+    // memory it takes: the pixels are counted before the picture is decoded.
+    QImage picture(const QByteArray &png)
+    {
+        QBuffer buffer;
+        buffer.setData(png);
+        QImageReader reader(&buffer, "PNG");
+        const QSize size = reader.size();
+        const qint64 pixels = qint64(size.width()) * size.height();
+        if (pixels > readLimits::picturePixels)
+            fail(QStringLiteral("a picture of %1 x %2 pixels, more than the %3 read")
+                     .arg(size.width())
+                     .arg(size.height())
+                     .arg(readLimits::picturePixels));
+        m_pixels += pixels;
+        if (m_pixels > readLimits::allPicturePixels)
+            fail(QStringLiteral("its pictures hold more than %1 pixels").arg(readLimits::allPicturePixels));
+        QImage image;
+        if (!reader.read(&image))
+            fail(QStringLiteral("the picture of an <image> is damaged"));
+        return image;
+    }
+
+    qint64 m_pixels = 0;
 };
 
 } // namespace
@@ -178,6 +209,9 @@ PreparedReport loadPreparedReport(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(QStringLiteral("The file %1 cannot be read: %2").arg(path, file.errorString()).toStdString());
+    // The file is read whole, so one beyond the largest report is not read at all.
+    if (const QString why = readLimits::fileTooLarge(file.size()); !why.isEmpty())
+        throw std::runtime_error(QStringLiteral("The file %1 is not a prepared report: %2").arg(path, why).toStdString());
     try {
         return parsePreparedReport(QString::fromUtf8(file.readAll()));
     } catch (const TemplateError &error) {

@@ -1,10 +1,12 @@
 #include "printing/engine/templatefile.h"
 
 #include "printing/engine/objectxml.h"
+#include "printing/engine/readlimits.h"
+
+#include "common/privatefile.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 
 namespace vtl::report {
 
@@ -50,6 +52,7 @@ public:
                 pageSeen = true;
                 result.page = readPage();
             } else if (name == QLatin1String("band")) {
+                limitCount(result.bands.size() + 1, readLimits::bands, QStringLiteral("bands"));
                 result.bands.append(readBand());
             } else {
                 return false;
@@ -93,6 +96,7 @@ private:
         } else {
             fail(QStringLiteral("\"%1\" is not a paper size (A3, A4, A5, B5, Letter, Legal, Custom)").arg(page.size));
         }
+        limitPaper(page.width, page.height);
         if (page.width - page.left - page.right < 1 || page.height - page.top - page.bottom < 1)
             fail(QStringLiteral("the margins leave no room on the page"));
         readChildren(page.unknown, [](QStringView) { return false; });
@@ -118,6 +122,7 @@ private:
             ReportObject object;
             if (!objectKind(name, object.kind))
                 return false;
+            limitCount(band.objects.size() + 1, readLimits::objectsPerPage, QStringLiteral("objects in a band"));
             readObject(object);
             band.objects.append(std::move(object));
             return true;
@@ -202,6 +207,9 @@ QString readTemplateText(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(
             QStringLiteral("The report template %1 cannot be read: %2").arg(path, file.errorString()).toStdString());
+    // The file is read whole, so one beyond the largest template is not read at all.
+    if (const QString why = readLimits::fileTooLarge(file.size()); !why.isEmpty())
+        throw std::runtime_error(QStringLiteral("The report template %1 does not parse: %2").arg(path, why).toStdString());
     return QString::fromUtf8(file.readAll());
 }
 
@@ -212,11 +220,9 @@ ReportTemplate loadTemplateFile(const QString &path)
 
 void writeTemplateText(const QString &path, const QString &text)
 {
-    QSaveFile file(path);
-    QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(
-            QStringLiteral("The report template %1 cannot be written: %2").arg(path, file.errorString()).toStdString());
+    // Working files lie in the program folder: a link put in a file's place is refused,
+    // never written through.
+    vtl::writeFileReplacing(path, text.toUtf8());
 }
 
 QByteArray pngBytes(const QImage &picture)

@@ -37,7 +37,8 @@ QString saveTemplate(const ReportTemplate &reportTemplate);
 /// and TemplateError when its text does not parse.
 ReportTemplate loadTemplateFile(const QString &path);
 
-/// Writes a template text to a file line by line, replacing it; throws std::runtime_error.
+/// Writes a template text to a file, replacing it whole (owner-only) and refusing a path
+/// that is a symbolic link; throws std::runtime_error.
 void writeTemplateText(const QString &path, const QString &text);
 
 /// Reads a template file as it stands; throws std::runtime_error.

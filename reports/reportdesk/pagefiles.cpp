@@ -1,11 +1,11 @@
 #include "reports/reportdesk/pagefiles.h"
 
+#include "common/privatefile.h"
+
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
-#include <filesystem>
 #include <stdexcept>
 
 namespace reportdesk {
@@ -28,17 +28,7 @@ PageFiles::PageFiles(const QString &reportid)
 
 QString PageFiles::page() const
 {
-    return copyName(QStringLiteral("html"));
-}
-
-QString PageFiles::copyName(const QString &extension) const
-{
-    return named() ? m_stem + u'.' + extension : QString();
-}
-
-QStringList PageFiles::copyExtensions()
-{
-    return {QStringLiteral("doc"), QStringLiteral("xls"), QStringLiteral("odt"), QStringLiteral("ods")};
+    return named() ? m_stem + QStringLiteral(".html") : QString();
 }
 
 bool PageFiles::pageExists() const
@@ -52,40 +42,45 @@ bool PageFiles::pageExists() const
 // flushing a large page takes longer than building it.
 void PageFiles::writePage(const QByteArray &bytes) const
 {
-    QTemporaryFile file(page() + QStringLiteral(".XXXXXX"));
-    if (!file.open())
-        fail(page(), file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        fail(page(), file.errorString());
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                        QFileDevice::ReadOther);
-    file.close();
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(file.fileName()).toStdString(), QFile::encodeName(page()).toStdString(),
-                            error);
-    if (error)
-        fail(page(), QString::fromStdString(error.message()));
-    file.setAutoRemove(false);
+    vtl::writeFileReplacing(page(), bytes, vtl::privateFileMode, false);
 }
 
-void PageFiles::copyPage(const QString &target) const
+QByteArray PageFiles::pageBytes() const
 {
     QFile source(page());
     if (!source.open(QIODevice::ReadOnly))
         fail(source.fileName(), source.errorString());
-    const QByteArray bytes = source.readAll();
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        fail(target, file.errorString());
+    return source.readAll();
 }
 
-void PageFiles::removeAll() const
+void PageFiles::copyPage(const QString &target) const
+{
+    vtl::writeFileReplacing(target, pageBytes());
+}
+
+// A name no file has yet, created here: an office program may hold an earlier copy open,
+// and nothing put in the folder beforehand (a link) is written through.
+QString PageFiles::newCopy(const QString &extension)
+{
+    const QByteArray bytes = pageBytes();
+    QTemporaryFile file(m_stem + QStringLiteral("-XXXXXX.") + extension);
+    file.setAutoRemove(false);
+    if (!file.open())
+        fail(file.fileTemplate(), file.errorString());
+    m_copies.append(file.fileName());
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        fail(file.fileName(), file.errorString());
+    return file.fileName();
+}
+
+void PageFiles::removeAll()
 {
     if (!named())
         return;
     QFile::remove(page());
-    for (const QString &extension : copyExtensions())
-        QFile::remove(copyName(extension));
+    for (const QString &copy : std::as_const(m_copies))
+        QFile::remove(copy);
+    m_copies.clear();
 }
 
 } // namespace reportdesk

@@ -22,8 +22,12 @@
 namespace reportdesk {
 namespace {
 
+// The cells hold the database's texts unescaped, so a name may hold markup: the policy
+// tells the browser that the page runs no script, loads nothing and sends no form.
 const char *const head =
-    "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"><title>Справка</title>"
+    "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
+    "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
+    "base-uri 'none'; form-action 'none'\"><title>Справка</title>"
     "<style>table, td, th {border: 1px solid #ddd;}tr:nth-child(even) {background-color: #f2f2f2}"
     "th {background-color: #4CAF50;color: white;}</style></head><body>";
 

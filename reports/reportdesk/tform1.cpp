@@ -497,8 +497,7 @@ void TForm1::openCopy(const QString &extension)
 {
     if (!requirePage())
         return;
-    const QString copy = m_files.copyName(extension);
-    m_files.copyPage(copy);
+    const QString copy = m_files.newCopy(extension);
     if (!vtl::openFile(copy))
         vtl::showMessage(runtimeText(RuntimeText::NoProgram, lang).arg(copy), this);
 }

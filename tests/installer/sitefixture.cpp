@@ -164,7 +164,8 @@ QByteArray SiteFolder::read(const QString &name) const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-SiteServer::SiteServer(const QString &root, const QStringList &cut, const QStringList &trickle)
+SiteServer::SiteServer(const QString &root, const QStringList &cut, const QStringList &trickle,
+                       const QStringList &flood, const QStringList &stream)
 {
     // The system's python first: a version manager's shim on the path takes seconds to start.
     QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
@@ -178,6 +179,10 @@ SiteServer::SiteServer(const QString &root, const QStringList &cut, const QStrin
         arguments << "--cut" << name;
     for (const QString &name : trickle)
         arguments << "--trickle" << name;
+    for (const QString &name : flood)
+        arguments << "--flood" << name;
+    for (const QString &name : stream)
+        arguments << "--stream" << name;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(python, arguments);
     QDeadlineTimer deadline(20000);

@@ -95,8 +95,11 @@ class SiteServer
 {
 public:
     /// Serves `root`; the files named in `cut` break off after half their length, those
-    /// named in `trickle` come a byte every 200 ms.
-    explicit SiteServer(const QString &root, const QStringList &cut = {}, const QStringList &trickle = {});
+    /// named in `trickle` come a byte every 200 ms, those named in `flood` are followed by
+    /// gigabytes of zeros under a Content-Length of that, those in `stream` the same
+    /// without a Content-Length.
+    explicit SiteServer(const QString &root, const QStringList &cut = {}, const QStringList &trickle = {},
+                        const QStringList &flood = {}, const QStringList &stream = {});
     ~SiteServer();
     SiteServer(const SiteServer &) = delete;
     SiteServer &operator=(const SiteServer &) = delete;

@@ -4,7 +4,9 @@
 Prints "port <number>" once it listens, appends "<status> <path>" per request to the log
 file, and for each --cut name sends half of that file under the full Content-Length and
 drops the connection, as a line that breaks mid-transfer does; each --trickle name is sent
-a byte every 200 ms, as a site that holds its client does."""
+a byte every 200 ms, as a site that holds its client does; each --flood name is sent
+followed by up to 3 GiB of zeros, under a Content-Length of that (--flood) or none
+(--stream), as a site that fills its client's memory does."""
 import argparse
 import functools
 import http.server
@@ -19,6 +21,8 @@ def main():
     parser.add_argument("--log", required=True)
     parser.add_argument("--cut", action="append", default=[])
     parser.add_argument("--trickle", action="append", default=[])
+    parser.add_argument("--flood", action="append", default=[])
+    parser.add_argument("--stream", action="append", default=[])
     args = parser.parse_args()
 
     class Handler(http.server.SimpleHTTPRequestHandler):
@@ -31,15 +35,27 @@ def main():
 
         def do_GET(self):
             name = os.path.basename(self.path)
-            if name not in args.cut and name not in args.trickle:
+            if name not in args.cut + args.trickle + args.flood + args.stream:
                 return super().do_GET()
             with open(self.translate_path(self.path), "rb") as served:
                 body = served.read()
             self.send_response(200)
             self.send_header("Content-Type", "application/octet-stream")
-            self.send_header("Content-Length", str(len(body)))
+            flood = 3 << 30
+            if name in args.flood:
+                self.send_header("Content-Length", str(flood))
+            elif name not in args.stream:
+                self.send_header("Content-Length", str(len(body)))
             self.end_headers()
-            if name in args.cut:
+            if name in args.flood + args.stream:
+                try:
+                    self.wfile.write(body)
+                    zeros = bytes(1 << 16)
+                    for _ in range((flood - len(body)) // len(zeros)):
+                        self.wfile.write(zeros)
+                except OSError:
+                    pass  # the client gave up
+            elif name in args.cut:
                 self.wfile.write(body[: len(body) // 2])
                 self.wfile.flush()
             else:

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <stdexcept>
 
 namespace installer::test {
@@ -110,11 +112,13 @@ protected:
         site.put("whole", QByteArray(200000, 'w'));
         site.put("cut", QByteArray(200000, 'c'));
         site.put("slow", QByteArray(100, 's'));
+        site.put("flood", QByteArray(1000, 'f'));
+        site.put("stream", QByteArray(1000, 's'));
     }
     Manifest manifest() const { return Manifest::parse(site.read("version_vtl.manifest")); }
 
     SiteFolder site;
-    SiteServer server{site.root(), {"cut"}, {"slow"}};
+    SiteServer server{site.root(), {"cut"}, {"slow"}, {"flood"}, {"stream"}};
 };
 
 TEST_F(Http, AnswersCarryTheirStatusAndRedirectsAreNotFollowed)
@@ -188,6 +192,34 @@ TEST_F(Http, DownloadfileWritesOnlyAVerifiedWholeFileOfTheRelease)
               Fetched::Outcome::Verified);
     EXPECT_EQ(folder.read("target"), "signed");
     EXPECT_EQ(folder.files(), QStringList{"target"});
+}
+
+// A site that answers with gigabytes for a file of 1000 bytes, announced or not, is
+// stopped as soon as it passes the size the release names: the file is refused (it is not
+// the release's), nothing is written, and the installer holds no more than the file.
+TEST_F(Http, AnAnswerLongerThanTheReleaseNamesIsStoppedAtOnce)
+{
+    ProgramFolder folder;
+    UpdateSite updateSite{server.base(), site.key.publicKey(), 5000};
+    folder.write("target", "installed");
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
+    for (const char *name : {"flood", "stream"}) {
+        const Fetched fetched = downloadfile(updateSite, manifest(), name, "target", programPermissions);
+        EXPECT_EQ(fetched.outcome, Fetched::Outcome::Refused) << name;
+        EXPECT_TRUE(fetched.reason.endsWith("127.0.0.1 sent more than the 1000 bytes expected.")) << fetched.reason.toStdString();
+    }
+    // The manifest and the signatures, which name no size of their own, get 64 KiB.
+    try {
+        vtl::net::get(server.base().resolved(QUrl("stream")), {.silenceMs = 5000, .maxBytes = updateSite.smallFileBytes});
+        FAIL() << "no exception";
+    } catch (const std::runtime_error &error) {
+        EXPECT_STREQ(error.what(), "127.0.0.1 sent more than the 65536 bytes expected.");
+    }
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 200 * 1024) << "kilobytes held";
+    EXPECT_EQ(folder.read("target"), "installed");
 }
 
 const QByteArray zeros(64, '0');

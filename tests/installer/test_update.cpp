@@ -269,8 +269,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ListCase{"unreachable", ListFault::Unreachable, false, unreachable, "Connection refused"},
         ListCase{"unreachableSilent", ListFault::Unreachable, true, unreachable, "Connection refused"},
-        ListCase{"listTampered", ListFault::ListTampered, false, refusedList, "version_vtl.ini: the signature does not"},
-        ListCase{"listTamperedSilent", ListFault::ListTampered, true, refusedList, "version_vtl.ini: the signature"},
+        // Tampered bytes longer than the manifest's size are stopped before their signature is read.
+        ListCase{"listTampered", ListFault::ListTampered, false, refusedList, "version_vtl.ini: 127.0.0.1 sent more than the"},
+        ListCase{"listTamperedSilent", ListFault::ListTampered, true, refusedList, "version_vtl.ini: 127.0.0.1 sent more"},
         ListCase{"listOfAnotherRelease", ListFault::ListOfAnotherRelease, false, refusedList,
                  "version_vtl.ini: not the file that this release names"},
         ListCase{"noManifest", ListFault::NoManifest, false, refusedList, "The site offers no manifest of its release"},
@@ -378,6 +379,30 @@ TEST_F(UpdateTest, AFileThatCannotBeWrittenStopsTheUpdateWithItsMessage)
         << messages.errors()[0].toStdString();
     EXPECT_EQ(recorded("Vantorel"), "201218.0");
     EXPECT_FALSE(folder.exists("printdock"));
+}
+
+// A link in the program folder is never written through: a program that is a link is not
+// put in place (and named), an update copy that is one stops the update with its message;
+// the file each link names keeps its bytes and its mode.
+TEST_F(UpdateTest, LinksInTheProgramFolderAreNeverWrittenThrough)
+{
+    putStandardSite();
+    const QString outside = folder.filePath("outside");
+    folder.write("outside", "not a program", false);
+    ASSERT_TRUE(QFile::link(outside, folder.filePath("sales")));
+    auto window = install();
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join(u'\n').toStdString();
+    EXPECT_TRUE(window->status->toPlainText().contains("sales")) << window->status->toPlainText().toStdString();
+    EXPECT_EQ(recorded("sales"), "(none)");
+    EXPECT_EQ(folder.read("printdock"), site.read("printdock")) << "the others are put in place";
+
+    ASSERT_TRUE(QFile::remove(folder.filePath("sales")));
+    ASSERT_TRUE(QFile::link(outside, folder.filePath("sales_upd")));
+    install();
+    ASSERT_EQ(messages.errors().size(), 1);
+    EXPECT_EQ(messages.errors()[0], "Cannot write sales_upd: it is a symbolic link");
+    EXPECT_EQ(folder.read("outside"), "not a program");
+    EXPECT_FALSE(QFileInfo(outside).permissions() & QFileDevice::ExeOwner);
 }
 
 // Here a running program can be replaced; a program that cannot be replaced (a folder of

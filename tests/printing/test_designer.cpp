@@ -207,7 +207,7 @@ TEST_F(Designer, AFailedSaveSaysWhyAndKeepsTheDesign)
     ASSERT_TRUE(QDir(sub).removeRecursively());
     EXPECT_FALSE(unsaved.save());
     ASSERT_EQ(messages.errors().size(), 1);
-    EXPECT_TRUE(messages.errors().front().contains(QStringLiteral("cannot be written"))) << messages.errors().front().toStdString();
+    EXPECT_TRUE(messages.errors().front().startsWith(QStringLiteral("Cannot write "))) << messages.errors().front().toStdString();
     EXPECT_TRUE(unsaved.document()->isModified());
 }
 

@@ -290,6 +290,22 @@ TEST_F(Templatedesk, BadVariablesAndBadTemplatesShowTheirErrors)
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
+// A link put in the place of the working file is refused, never written through: Edit
+// says why and opens no designer, and the file the link names keeps its text.
+TEST_F(Templatedesk, EditRefusesAWorkingFileThatIsALink)
+{
+    goTo(0, QStringLiteral("en"));
+    const QString outside = folder.filePath(QStringLiteral("outside.txt"));
+    vtl::report::writeTemplateText(outside, QStringLiteral("keep me"));
+    ASSERT_TRUE(QFile::link(outside, window->workingFile()));
+    window->editbtn->trigger();
+    ASSERT_EQ(messages.errors().size(), 1);
+    EXPECT_EQ(messages.errors().front(),
+              QStringLiteral("Cannot write %1: it is a symbolic link").arg(window->workingFile()));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_EQ(vtl::report::readTemplateText(outside), QStringLiteral("keep me"));
+}
+
 struct DeleteCase
 {
     Answer answer;

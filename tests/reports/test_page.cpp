@@ -47,6 +47,8 @@ TEST_F(PageTest, PageOfTheFixtureDefinitionByteForByte)
 
     const QString expected =
         QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
+                       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+                       "style-src 'unsafe-inline'; base-uri 'none'; form-action 'none'\">"
                        "<title>Справка</title><style>table, td, th {border: 1px solid #ddd;}tr:nth-child(even) "
                        "{background-color: #f2f2f2}th {background-color: #4CAF50;color: white;}</style></head><body>\r\n"
                        "<font size=3>Rila Trade Ltd.</font><br><font size=1>2024-03-01 09:05:07 UTC</font><br><br>\r\n"

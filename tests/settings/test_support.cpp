@@ -7,6 +7,7 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrlQuery>
 
 namespace vantorel::test {
@@ -33,6 +34,8 @@ public:
 
     /// The raw reply sent to every complete request; empty: never answer.
     QByteArray reply;
+    /// When above 0, the reply goes a byte at a time, one every this many milliseconds.
+    int trickleMs = 0;
     /// The body of every request, in order.
     QList<QByteArray> bodies;
     QList<QByteArray> heads;
@@ -55,10 +58,23 @@ private:
         heads.append(head);
         bodies.append(request.mid(end + 4, length));
         pending.remove(socket);
-        if (!reply.isEmpty()) {
+        if (reply.isEmpty())
+            return;
+        if (trickleMs <= 0) {
             socket->write(reply);
             socket->disconnectFromHost();
+            return;
         }
+        auto *timer = new QTimer(socket);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, rest = reply]() mutable {
+            socket->write(rest.left(1));
+            rest.remove(0, 1);
+            if (rest.isEmpty()) {
+                timer->stop();
+                socket->disconnectFromHost();
+            }
+        });
+        timer->start(trickleMs);
     }
 
     QTcpServer server;
@@ -175,10 +191,33 @@ TEST_F(SupportTest, FailedPostShowsTheErrorAndKeepsTheLastAnswer)
         // A server that takes the request and never answers.
         SupportForm->supportaddress = http.url();
         http.reply.clear();
-        SupportForm->timeout = 300;
+        SupportForm->limits.silenceMs = 300;
         SupportForm->SendBtnClick();
         ASSERT_EQ(messages.messages.size(), 2);
         EXPECT_EQ(messages.messages[1].text, "127.0.0.1 did not answer within 0.3 seconds.");
+        EXPECT_EQ(SupportForm->ChatMemo->toPlainText(), "Thanks");
+
+        // A server that trickles its answer, a sign of life well within the silence
+        // allowed, is given up at the post's overall deadline.
+        http.reply = answer("200 OK", QByteArray(200, 'x'));
+        http.trickleMs = 20;
+        SupportForm->limits.silenceMs = 5000;
+        SupportForm->limits.deadlineMs = 500;
+        SupportForm->SendBtnClick();
+        ASSERT_EQ(messages.messages.size(), 3);
+        EXPECT_EQ(messages.messages[2].text, "127.0.0.1 did not send the whole answer within 0.5 seconds.");
+
+        // An answer longer than any the window shows is stopped, whether its length is
+        // announced or not.
+        http.trickleMs = 0;
+        SupportForm->limits.maxBytes = 1000;
+        for (const QByteArray &tooLong : {answer("200 OK", QByteArray(5000, 'x')),
+                                          QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n") + QByteArray(5000, 'x')}) {
+            http.reply = tooLong;
+            SupportForm->SendBtnClick();
+            EXPECT_EQ(messages.messages.last().text, "127.0.0.1 sent more than the 1000 bytes expected.");
+        }
+        EXPECT_EQ(messages.messages.size(), 5);
         EXPECT_EQ(SupportForm->ChatMemo->toPlainText(), "Thanks");
     });
 }
