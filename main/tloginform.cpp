@@ -1,5 +1,6 @@
 #include "main/tloginform.h"
 
+#include "common/app/suitedatabase.h"
 #include "main/siteaddresses.h"
 #include "common/seams/dialogrunner.h"
 #include "common/widgets/dbgrid.h"
@@ -84,7 +85,7 @@ void TLoginForm::FormCreate()
     settings.port = portnumber(ini.read("SERVER", "port", "3307"));
     settings.database = ini.read("SERVER", "DATABASE", "vtl");
     MySQL51->setSettings(settings);
-    MySQL51->open();
+    vtl::openSuiteDatabase(*MySQL51);
 }
 
 void TLoginForm::MySQL51AfterConnect(vtl::db::Connection &connection)

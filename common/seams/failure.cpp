@@ -4,6 +4,8 @@
 #include "common/seams/messageboxes.h"
 #include "common/seams/routinemessage.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QtGlobal>
 
 namespace vtl {
@@ -19,6 +21,9 @@ void showFailure(const std::exception &error, QWidget *parent)
             text = routineMessage(text);
     }
     showError(text, parent);
+    // Queued, so that a failure during start-up, before the loop runs, ends the loop at its start.
+    if (dynamic_cast<const FatalError *>(&error))
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
 }
 
 } // namespace vtl
