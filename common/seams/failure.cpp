@@ -4,11 +4,15 @@
 #include "common/seams/messageboxes.h"
 #include "common/seams/routinemessage.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <QtGlobal>
 
+#include <atomic>
+
 namespace vtl {
+
+namespace {
+std::atomic_bool fatal = false;
+}
 
 void showFailure(const std::exception &error, QWidget *parent)
 {
@@ -20,10 +24,16 @@ void showFailure(const std::exception &error, QWidget *parent)
         if (databaseError->sqlState() == QLatin1String("45000"))
             text = routineMessage(text);
     }
+    if (dynamic_cast<const FatalError *>(&error)) {
+        qWarning("%s", qUtf8Printable(text));
+        fatal = true;
+    }
     showError(text, parent);
-    // Queued, so that a failure during start-up, before the loop runs, ends the loop at its start.
-    if (dynamic_cast<const FatalError *>(&error))
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+}
+
+bool fatalErrorShown()
+{
+    return fatal;
 }
 
 } // namespace vtl

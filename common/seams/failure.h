@@ -7,7 +7,8 @@ class QWidget;
 namespace vtl {
 
 /// An error after which the program cannot go on (its database is not the one it was made
-/// for): showFailure() shows its message and then ends the program's event loop.
+/// for): showFailure() shows its message, and the program's start-up then ends the program
+/// instead of showing its window (fatalErrorShown()).
 class FatalError : public std::runtime_error
 {
 public:
@@ -18,8 +19,10 @@ public:
 /// (the server's text for a database error; a stored routine's refusal in the program's
 /// language, see routineMessage()) in the standard error box; for a database
 /// error a warning on standard error names the error code and the statement, its
-/// quoted values left out, for whoever reads the program's output. After a FatalError the
-/// program ends with exit code 1 as soon as its event loop runs.
+/// quoted values left out, for whoever reads the program's output; so is a FatalError's text.
 void showFailure(const std::exception &error, QWidget *parent = nullptr);
+
+/// Whether showFailure() has shown a FatalError in this program.
+bool fatalErrorShown();
 
 } // namespace vtl
