@@ -8,7 +8,7 @@
 --   are one name): the log-in picks a user by name. Users that share a name with one of a
 --   lower id are first renamed "<name> (<id>)", so no one is lost and each can still log in
 --   under a name the administrator sees; the administrator (id 0) keeps his.
--- - The Users list shows whether a user has a password and can reset it, and deletes any
+-- - The Users list shows whether a user has a password, sets or resets it, and deletes any
 --   user but the administrator (whom the triggers of 083-user-triggers.sql now guard); the
 --   definition is changed only while it still holds the text version 2 shipped.
 --
@@ -45,7 +45,7 @@ DEALLOCATE PREPARE vtl_step;
 
 UPDATE vtl_listdesk
    SET sqlquery = 'select id, name, if(pass = \'\', \'\', \'*****\') as password from vtl_users',
-       updquery = 'update vtl_users set name = ifnull(:name, \'\'), pass = if(ifnull(:password, \'\') = \'\', \'\', pass) where id = :id',
+       updquery = 'update vtl_users set name = ifnull(:name, \'\'), pass = case when ifnull(:password, \'\') = \'\' then \'\' when :password = \'*****\' then pass else :password end where id = :id',
        delquery = 'delete from vtl_users where id = :id',
        capt_en = 'Id;Name;Password', capt_bg = 'Код;Име;Парола', siz = '60;250;100', readonly = '1;0;0',
        vis = '1;1;1', search = ';;'
