@@ -369,3 +369,38 @@ CREATE TABLE vtl_reportdesk (
   PRIMARY KEY (id),
   KEY vtl_reportdesk_menu (menu, submenu)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- The analyses of the dashboard (analyzes) and the archive of the earlier versions of the
+-- company's own ones, which the triggers of 052-analyzes-triggers.sql fill. The archive numbers
+-- its rows itself, so it keeps every archived version of an analysis.
+CREATE TABLE `vtl_per_analyzes` (
+  `id` int(2) NOT NULL DEFAULT 0,
+  `name_bg` varchar(255) NOT NULL DEFAULT '',
+  `name_en` varchar(255) NOT NULL DEFAULT '',
+  `query` mediumtext NOT NULL,
+  `title_bg` varchar(255) NOT NULL DEFAULT '',
+  `title_en` varchar(255) NOT NULL DEFAULT '',
+  `mn` int(7) NOT NULL DEFAULT 0,
+  `mx` int(7) NOT NULL DEFAULT 0,
+  `step` int(7) NOT NULL DEFAULT 0,
+  `active` tinyint(1) NOT NULL DEFAULT 0,
+  `custom` int(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (`id`) USING BTREE
+) ENGINE=InnoDB DEFAULT CHARSET=utf8;
+
+CREATE TABLE `vtl_per_analyzes_a` (
+  `id` int(2) NOT NULL DEFAULT 0,
+  `name_bg` varchar(255) NOT NULL DEFAULT '',
+  `name_en` varchar(255) NOT NULL DEFAULT '',
+  `query` mediumtext NOT NULL,
+  `title_bg` varchar(255) NOT NULL DEFAULT '',
+  `title_en` varchar(255) NOT NULL DEFAULT '',
+  `mn` int(7) NOT NULL DEFAULT 0,
+  `mx` int(7) NOT NULL DEFAULT 0,
+  `step` int(7) NOT NULL DEFAULT 0,
+  `active` tinyint(1) NOT NULL DEFAULT 0,
+  `custom` int(1) NOT NULL DEFAULT 0,
+  `version` int(11) NOT NULL AUTO_INCREMENT,
+  PRIMARY KEY (`version`) USING BTREE,
+  KEY `id` (`id`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8;

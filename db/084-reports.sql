@@ -125,26 +125,11 @@ order by 1, vtl_expenses.pkey',
  'C,C,C,N,C', '0,0,0,1,0');
 
 
--- The analyses of the dashboard. analyzes creates this table and adds the defaults that are
--- missing at every start; the rows shipped here take their place. Top 5 debtors sums the
+-- The analyses of the dashboard (their tables: 010-tables.sql). analyzes adds the defaults that
+-- are missing at every start; the rows shipped here take their place. Top 5 debtors sums the
 -- kept open amounts of each counterparty that has sales documents (a paid document adds 0,
 -- so one whose documents are all paid owes 0): one row per counterparty and document type
 -- instead of every invoice ever.
-CREATE TABLE IF NOT EXISTS `vtl_per_analyzes` (
-  `id` int(2) NOT NULL DEFAULT 0,
-  `name_bg` varchar(255) NOT NULL DEFAULT '',
-  `name_en` varchar(255) NOT NULL DEFAULT '',
-  `query` mediumtext NOT NULL,
-  `title_bg` varchar(255) NOT NULL DEFAULT '',
-  `title_en` varchar(255) NOT NULL DEFAULT '',
-  `mn` int(7) NOT NULL DEFAULT 0,
-  `mx` int(7) NOT NULL DEFAULT 0,
-  `step` int(7) NOT NULL DEFAULT 0,
-  `active` tinyint(1) NOT NULL DEFAULT 0,
-  `custom` int(1) NOT NULL DEFAULT 0,
-  PRIMARY KEY (`id`) USING BTREE
-) ENGINE=InnoDB DEFAULT CHARSET=utf8;
-
 INSERT INTO vtl_per_analyzes (id, name_bg, name_en, query, title_bg, title_en, mn, mx, step, active, custom) VALUES
 (3, 'Топ 5 длъжника', 'Top 5 debtors',
  'SELECT @rn:=@rn+1 AS id, description, value
