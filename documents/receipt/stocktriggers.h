@@ -1,5 +1,7 @@
 #pragma once
-#include <QStringList>
+#include "common/db/triggercheck.h"
+
+#include <QList>
 
 namespace vtl::db {
 class Connection;
@@ -7,16 +9,13 @@ class Connection;
 
 namespace receipt {
 
-/// How long receipt waits to replace a stock trigger while other connections use the receipt
-/// lines, before it gives up.
-inline constexpr int triggerLockWaitSeconds = 3;
+/// The triggers on the receipt lines that every writer of them relies on: receipt's stock
+/// triggers and those that keep the stock figures, as the installer's files define them.
+QList<vtl::db::TriggerDefinition> stockTriggers();
 
-/// Runs the statements of the receipt trigger script on `connection`: those that are no
-/// trigger (the mode the triggers are created under) as they are, each trigger only when the
-/// database's trigger of that name differs from it (timing, event, table, body or mode).
-/// Replacing a trigger locks the receipt lines for a moment; when other connections keep them
-/// busy beyond triggerLockWaitSeconds it gives up with a message that says so. The session's
-/// mode and lock wait are as before afterwards.
-void ensureStockTriggers(vtl::db::Connection &connection, const QStringList &statements);
+/// Compares the database's triggers on the receipt lines with stockTriggers() and changes
+/// nothing: when one is missing, differs or is not the suite's, it throws the user's message
+/// naming each and the administrator's remedy (the suite's account may not replace triggers).
+void checkStockTriggers(vtl::db::Connection &connection);
 
 } // namespace receipt

@@ -5,7 +5,6 @@
 #include "documents/document/rules.h"
 #include "documents/receipt/stocktriggers.h"
 
-#include <QFile>
 
 namespace receipt {
 
@@ -43,8 +42,6 @@ const char *const headerSql =
 const char *const headerUpdateSql =
     "update vtl_del_mast set type_pay=:tippaykod,remark=:REMARK,total=if(:SUMAPL<=>:OLD_SUMAPL,total,:SUMAPL), "
     "dat_cash=if(dat_cash<> :dat_cash,:DAT_CASH,dat+interval :DNI day) where num=:NOMER and typ=:TIP";
-
-const char *const triggerScript = ":/receipt/050-receipt-triggers.sql";
 
 } // namespace
 
@@ -93,18 +90,11 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
     start();
 }
 
-// The stock triggers' statements end with "//"; an error here leaves the terminator at
-// "//" and the setscript unrun. Only a trigger that differs from the script is replaced:
-// replacing one waits for every open transaction on the receipt lines.
+// Receipt lines written under wrong stock triggers would carry wrong stock and totals: a
+// finding ends the start-up, so the window opens without a document or a user.
 void TMainForm::beforeSetscript()
 {
-    QFile script(QString::fromLatin1(triggerScript));
-    if (!script.open(QIODevice::ReadOnly))
-        throw std::runtime_error(script.errorString().toStdString());
-    SQLScript1.setTerminator(QStringLiteral("//"));
-    SQLScript1.setScript(QString::fromUtf8(script.readAll()));
-    ensureStockTriggers(MySQL51, SQLScript1.statements());
-    SQLScript1.setTerminator(QStringLiteral(";"));
+    checkStockTriggers(MySQL51);
 }
 
 void TMainForm::layOutRows()

@@ -6,8 +6,8 @@
 
 namespace receipt {
 
-/// The warehouse receipt window. Every line is a stock batch; the module ensures the stock
-/// triggers of receipt lines at every start (ensureStockTriggers).
+/// The warehouse receipt window. Every line is a stock batch; at every start the module checks
+/// the triggers of the receipt lines (checkStockTriggers).
 class TMainForm : public document::TMainForm
 {
     Q_OBJECT

@@ -122,56 +122,16 @@ const QList<Analysis> &defaultAnalyses()
     return analyses;
 }
 
-namespace {
-
-const char *const columnDefinitions =
-    "  `id` int(2) NOT NULL DEFAULT 0,\n"
-    "  `name_bg` varchar(255) NOT NULL DEFAULT '',\n"
-    "  `name_en` varchar(255) NOT NULL DEFAULT '',\n"
-    "  `query` mediumtext NOT NULL,\n"
-    "  `title_bg` varchar(255) NOT NULL DEFAULT '',\n"
-    "  `title_en` varchar(255) NOT NULL DEFAULT '',\n"
-    "  `mn` int(7) NOT NULL DEFAULT 0,\n"
-    "  `mx` int(7) NOT NULL DEFAULT 0,\n"
-    "  `step` int(7) NOT NULL DEFAULT 0,\n"
-    "  `active` tinyint(1) NOT NULL DEFAULT 0,\n"
-    "  `custom` int(1) NOT NULL DEFAULT 0,\n";
-
-const char *const archivedColumns = "id, name_bg, name_en, query, title_bg, title_en, mn, mx, step, active, custom";
-
-QString trigger(const QString &name, const QString &event)
-{
-    return QStringLiteral("DROP TRIGGER IF EXISTS `%1`&\n"
-                          "SET @OLDTMP_SQL_MODE=@@SQL_MODE, SQL_MODE='STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,"
-                          "NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION'&\n"
-                          "CREATE TRIGGER `%1` %2 ON `vtl_per_analyzes` FOR EACH ROW BEGIN\n"
-                          "  INSERT INTO vtl_per_analyzes_a (%3) SELECT %3 from vtl_per_analyzes WHERE OLD.id=id AND custom=1;\n"
-                          "END&\n"
-                          "SET SQL_MODE=@OLDTMP_SQL_MODE&\n")
-        .arg(name, event, QLatin1String(archivedColumns));
-}
-
-} // namespace
-
-QString definitionsScript(const std::function<QString(const QString &)> &literal)
+QString missingDefaultsStatement(const std::function<QString(const QString &)> &literal)
 {
     QStringList rows;
     for (const Analysis &a : defaultAnalyses())
         rows << QStringLiteral("(%1, %2, %3, %4, %5, %6, %7, %8, %9, 1, 0)")
                     .arg(QString::number(a.id), literal(a.nameBg), literal(a.nameEn), literal(a.query), literal(a.titleBg),
                          literal(a.titleEn), QString::number(a.min), QString::number(a.max), QString::number(a.step));
-    // The archive numbers its rows itself, so it keeps every archived version of an
-    // analysis instead of refusing the second one.
-    return QStringLiteral("CREATE TABLE IF NOT EXISTS `vtl_per_analyzes` (\n") + QLatin1String(columnDefinitions)
-        + QStringLiteral("  PRIMARY KEY (`id`) USING BTREE\n) ENGINE=InnoDB DEFAULT CHARSET=utf8&\n")
-        + QStringLiteral("INSERT IGNORE INTO `vtl_per_analyzes` (`id`, `name_bg`, `name_en`, `query`, `title_bg`, "
-                         "`title_en`, `mn`, `mx`, `step`, `active`, `custom`) VALUES\n")
-        + rows.join(QStringLiteral(",\n")) + QStringLiteral("&\n")
-        + QStringLiteral("CREATE TABLE IF NOT EXISTS `vtl_per_analyzes_a` (\n") + QLatin1String(columnDefinitions)
-        + QStringLiteral("  `version` int(11) NOT NULL AUTO_INCREMENT,\n  PRIMARY KEY (`version`) USING BTREE,\n"
-                         "  KEY `id` (`id`)\n) ENGINE=InnoDB DEFAULT CHARSET=utf8&\n")
-        + trigger(QStringLiteral("vtl_per_analyzes_before_delete"), QStringLiteral("BEFORE DELETE"))
-        + trigger(QStringLiteral("vtl_per_analyzes_before_update"), QStringLiteral("BEFORE UPDATE"));
+    return QStringLiteral("INSERT IGNORE INTO `vtl_per_analyzes` (`id`, `name_bg`, `name_en`, `query`, `title_bg`, "
+                          "`title_en`, `mn`, `mx`, `step`, `active`, `custom`) VALUES\n")
+        + rows.join(QStringLiteral(",\n"));
 }
 
 QString startQuery(int chart)

@@ -24,10 +24,10 @@ struct Analysis
 /// The six default analyses, in the order of their ids.
 const QList<Analysis> &defaultAnalyses();
 
-/// The definitions script run at every start, each statement ended by "&": the table,
-/// the missing defaults, the archive and its two triggers. `literal` writes a text as a
-/// quoted SQL literal.
-QString definitionsScript(const std::function<QString(const QString &)> &literal);
+/// The statement run at every start that adds the default analyses missing from
+/// vtl_per_analyzes and leaves the others as they are. `literal` writes a text as a quoted
+/// SQL literal.
+QString missingDefaultsStatement(const std::function<QString(const QString &)> &literal);
 
 /// The query chart 1 to 4 holds before any analysis is put into it.
 QString startQuery(int chart);

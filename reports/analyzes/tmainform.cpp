@@ -3,18 +3,21 @@
 #include "common/app/moduleconnection.h"
 #include "common/app/suitedatabase.h"
 #include "common/db/error.h"
-#include "common/db/script.h"
-#include "common/db/triggerrights.h"
+#include "common/app/triggernotice.h"
+#include "common/db/triggercheck.h"
 #include "common/formats.h"
 #include "common/inifile.h"
 #include "common/seams/desktop.h"
 #include "common/seams/guarded.h"
+#include "common/seams/messageboxes.h"
 #include "common/siteaddresses.h"
 #include "common/translation.h"
 #include "reports/analyzes/chartrules.h"
 #include "reports/analyzes/defaultanalyses.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QVBoxLayout>
 
@@ -85,21 +88,10 @@ void TMainForm::FormCreate()
         MySQL51.setSettings(vtl::moduleConnection(m_arguments));
         vtl::openSuiteDatabase(MySQL51);
 
-        vtl::db::Script definitions(&MySQL51);
-        definitions.setTerminator(QStringLiteral("&"));
-        definitions.setScript(definitionsScript(
-            [this](const QString &text) { return QString::fromUtf8(MySQL51.literal(text)); }));
-        try {
-            definitions.execute();
-        } catch (const vtl::db::Error &e) {
-            if (!vtl::db::isBinlogTriggerRefusal(e))
-                throw;
-            throw std::runtime_error(
-                vtl::db::binlogTriggerMessage(MySQL51, QStringLiteral("The archive triggers of the analyses could not be "
-                                                                      "re-created"),
-                                              {}, e)
-                    .toStdString());
-        }
+        MySQL51.execBound(missingDefaultsStatement(
+                              [this](const QString &text) { return QString::fromUtf8(MySQL51.literal(text)); })
+                              .toUtf8());
+        reportArchiveTriggers();
 
         AnalyzesList.setSql(analysesStatement(lang));
         AnalyzesList.open();
@@ -114,6 +106,29 @@ void TMainForm::FormCreate()
             }
         }
     });
+}
+
+// The dashboard writes no analysis, so it goes on with its charts when the archive triggers
+// are not in order; the user learns what the administrator has to mend.
+void TMainForm::reportArchiveTriggers()
+{
+    QFile file(QStringLiteral(":/analyzes/052-analyzes-triggers.sql"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(file.errorString().toStdString());
+    const QList<vtl::db::TriggerFinding> findings =
+        vtl::db::compareTriggers(MySQL51, vtl::db::triggerDefinitions(QString::fromUtf8(file.readAll())));
+    if (findings.isEmpty())
+        return;
+    const QString notice = vtl::triggerNotice(
+        QCoreApplication::translate("analyzes", "The archive triggers of the analyses are not in order",
+                                    "analyzes.triggers.what"),
+        findings,
+        QCoreApplication::translate("analyzes",
+                                    "Until then the earlier versions of your own analyses may not be archived; "
+                                    "the dashboard works as before.",
+                                    "analyzes.triggers.consequence"));
+    qWarning("%s", qUtf8Printable(notice));
+    vtl::showError(notice, this);
 }
 
 // The list's current row becomes the chart's analysis.

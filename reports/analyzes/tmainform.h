@@ -48,6 +48,7 @@ protected:
 private:
     void reopen(TAnalysisChart *chart);
     void putAnalysis(TAnalysisChart *chart);
+    void reportArchiveTriggers();
 
     QString lang;
     QStringList m_arguments;

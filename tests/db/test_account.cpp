@@ -58,9 +58,18 @@ const AccountCase accountCases[] = {
     {"ReadsAndWritesTheSuiteTables", "update vtl_items set name = name where id = 0", std::nullopt},
     {"CallsTheRoutines", "select vtl_oversell_allowed(0)", std::nullopt},
     {"KeepsASessionTable", "create temporary table tmp_zaqvka (kod bigint)", std::nullopt},
+    {"CreatesATrigger",
+     "create trigger vtl_del_det_before_delete_probe before delete on vtl_del_det for each row set @probe = 1",
+     tableRefused},
     {"ReplacesAReceiptTrigger",
-     "create or replace trigger vtl_del_det_before_delete_probe before delete on vtl_del_det for each row set @probe = 1",
-     std::nullopt},
+     "create or replace trigger vtl_del_det_before_insert before insert on vtl_del_det for each row set @probe = 1",
+     tableRefused},
+    {"DropsAReceiptTrigger", "drop trigger vtl_del_det_before_insert", tableRefused},
+    {"ReplacesAnArchiveTrigger",
+     "create or replace trigger vtl_per_analyzes_before_update before update on vtl_per_analyzes for each row set @probe = 1",
+     tableRefused},
+    {"CreatesTheArchiveTable", "create table if not exists vtl_per_analyzes_a (id int)", tableRefused},
+    {"ComparesTheTriggers", "call vtl_triggers_of('vtl_del_det')", std::nullopt},
 };
 
 TEST_P(SuiteAccount, HoldsWhatTheProgramsUseAndNothingMore)
@@ -77,6 +86,16 @@ TEST_P(SuiteAccount, HoldsWhatTheProgramsUseAndNothingMore)
     }
     Connection &admin = schemaDatabase().connection();
     admin.exec(QStringLiteral("drop trigger if exists vtl_del_det_before_delete_probe"));
+    EXPECT_EQ(admin.selectValue(QStringLiteral("select count(*) from information_schema.triggers where trigger_schema = "
+                                               "database() and trigger_name in ('vtl_del_det_before_insert', "
+                                               "'vtl_per_analyzes_before_update') and action_statement like '%@probe%'"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(admin.selectValue(QStringLiteral("select count(*) from information_schema.triggers where trigger_schema = "
+                                               "database() and trigger_name in ('vtl_del_det_before_insert', "
+                                               "'vtl_per_analyzes_before_update')"))
+                  .toInt(),
+              2);
     EXPECT_EQ(admin.selectValue(QStringLiteral("select count(*) from information_schema.tables where table_schema = "
                                                "database() and table_name in ('vtl_items', 'vtl_users', 'vtl_mine')"))
                   .toInt(),

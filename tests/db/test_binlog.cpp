@@ -1,7 +1,6 @@
 #include "common/commandline.h"
 #include "common/db/connection.h"
 #include "common/db/error.h"
-#include "common/db/script.h"
 #include "common/options.h"
 #include "documents/receipt/stocktriggers.h"
 #include "reports/analyzes/tmainform.h"
@@ -105,36 +104,17 @@ class BinaryLog : public ::testing::Test
 protected:
     static void SetUpTestSuite() { server = std::make_unique<BinlogServer>(); }
     static void TearDownTestSuite() { server.reset(); }
-    void TearDown() override { trustTriggerCreators(false); }
-
-    static void trustTriggerCreators(bool trust)
-    {
-        server->connect(true)->exec(QStringLiteral("set global log_bin_trust_function_creators = :ON"),
-                                    {{QStringLiteral("ON"), trust ? 1 : 0}});
-    }
-
     static inline std::unique_ptr<BinlogServer> server;
 };
 
-QStringList receiptTriggerStatements()
+// The suite's account only reads the triggers, so a binary log asks nothing of it: receipt
+// finds its triggers in order or names the one that differs, and the administrator's
+// scripts/db-install --triggers, which may write triggers under a binary log, mends it.
+TEST_F(BinaryLog, ReceiptChecksItsStockTriggersWithoutTheServerOption)
 {
-    QFile file(QStringLiteral(VTL_SOURCE_DIR "/db/050-receipt-triggers.sql"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return vtl::db::Script::split(QString::fromUtf8(file.readAll()), QStringLiteral("//"));
-}
-
-// Triggers in place need nothing; one that differs cannot be replaced by the suite's account
-// and receipt says why and what helps; with the server option it is replaced.
-TEST_F(BinaryLog, ReceiptSaysWhyItCannotReplaceAStockTrigger)
-{
-    const QStringList statements = receiptTriggerStatements();
-    EXPECT_NO_THROW(receipt::ensureStockTriggers(*server->connect(false), statements));
+    EXPECT_NO_THROW(receipt::checkStockTriggers(*server->connect(false)));
 
     auto root = server->connect(true);
-    const QString mode = QStringLiteral(
-        "select sql_mode from information_schema.triggers where trigger_schema = database()"
-        " and trigger_name = 'vtl_del_det_before_update'");
-    const QString pinned = root->selectValue(mode).toString();
     root->exec(QStringLiteral("set session sql_mode = ''"));
     root->execBound(root->selectValue(QStringLiteral(
                                           "select concat('CREATE OR REPLACE TRIGGER `vtl_del_det_before_update` BEFORE "
@@ -144,26 +124,22 @@ TEST_F(BinaryLog, ReceiptSaysWhyItCannotReplaceAStockTrigger)
                         .toString()
                         .toUtf8());
     try {
-        receipt::ensureStockTriggers(*server->connect(false), statements);
-        ADD_FAILURE() << "the suite's account replaced a trigger on a server with a binary log";
+        receipt::checkStockTriggers(*server->connect(false));
+        ADD_FAILURE() << "a trigger under another mode passed";
     } catch (const std::runtime_error &e) {
         const QString text = QString::fromUtf8(e.what());
-        EXPECT_TRUE(text.startsWith(QStringLiteral("The stock trigger vtl_del_det_before_update of the receipt lines "
-                                                   "must be brought up to date: the database account ") +
-                                    vtl::test::suiteAccountSettings().user + QStringLiteral("@")))
+        EXPECT_TRUE(text.contains(QStringLiteral("the trigger vtl_del_det_before_update on vtl_del_det differs")))
             << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("binary log"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("scripts/db-install --triggers"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("log_bin_trust_function_creators=1"))) << text.toStdString();
     }
 
-    trustTriggerCreators(true);
-    EXPECT_NO_THROW(receipt::ensureStockTriggers(*server->connect(false), statements));
-    EXPECT_EQ(root->selectValue(mode).toString(), pinned);
+    const ScriptRun mend = runScript(QStringLiteral("db-install"), server->admin, {QStringLiteral("--triggers")});
+    ASSERT_EQ(mend.exitCode, 0) << mend.output.toStdString();
+    EXPECT_NO_THROW(receipt::checkStockTriggers(*server->connect(false)));
 }
 
-// analyzes re-creates its archive triggers at every start: on such a server its message says why.
-TEST_F(BinaryLog, AnalyzesSaysWhyItCannotCreateItsArchiveTriggers)
+// analyzes starts under the suite's account on such a server with no message.
+TEST_F(BinaryLog, AnalyzesStartsWithoutTheServerOption)
 {
     QTemporaryDir folder;
     const QString previous = QDir::currentPath();
@@ -174,18 +150,9 @@ TEST_F(BinaryLog, AnalyzesSaysWhyItCannotCreateItsArchiveTriggers)
                                       .mid(1);
     {
         vtl::test::MessageRecorder messages;
-        analyzes::TMainForm refused(QStringLiteral("en"), arguments, folder.path());
-        ASSERT_EQ(messages.errors().size(), 1) << messages.errors().join(u'\n').toStdString();
-        EXPECT_TRUE(messages.errors().first().startsWith(
-            QStringLiteral("The archive triggers of the analyses could not be re-created: the database account ")))
-            << messages.errors().first().toStdString();
-        EXPECT_TRUE(messages.errors().first().contains(QStringLiteral("log_bin_trust_function_creators=1")));
-    }
-    trustTriggerCreators(true);
-    {
-        vtl::test::MessageRecorder messages;
         analyzes::TMainForm started(QStringLiteral("en"), arguments, folder.path());
         EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join(u'\n').toStdString();
+        EXPECT_EQ(started.AnalyzesPopup->actions().size(), 6);
     }
     QDir::setCurrent(previous);
 }

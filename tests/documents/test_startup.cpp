@@ -6,13 +6,11 @@
 #include "common/version.h"
 #include "common/inifile.h"
 #include "documents/protocol/tmainform.h"
-#include "documents/receipt/stocktriggers.h"
 #include "documents/receipt/tmainform.h"
 #include "documents/sales/tmainform.h"
 #include "tests/support/gui.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -286,75 +284,41 @@ TEST_F(StartUp, SalesOpensTheNumberOfItsStartLine)
     EXPECT_EQ(window->klname->text(), QStringLiteral("Acme Trading"));
 }
 
-TEST_F(StartUp, ReceiptRecreatesItsStockTriggers)
-{
-    db().exec(QStringLiteral("drop trigger vtl_del_det_before_insert"));
-    db().exec(QStringLiteral("drop trigger vtl_del_det_before_delete"));
-    auto window = open(receiptStart(), clerk5);
-    EXPECT_EQ(value(QStringLiteral("select count(*) from information_schema.triggers where trigger_schema=database() "
-                                   "and trigger_name in ('vtl_del_det_before_insert', 'vtl_del_det_before_update', "
-                                   "'vtl_del_det_before_delete')")),
-              QStringLiteral("3"));
-    EXPECT_EQ(window->SQLScript1.terminator(), QStringLiteral(";"));
-    EXPECT_EQ(window->MySQL51.selectValue(QStringLiteral("select @user")).toLongLong(), clerk5);
-}
-
-// receipt replaces a stock trigger only when it differs from its script (here: created under
-// another mode), and then under the mode of scripts/db-install; while other connections keep
-// the receipt lines busy it gives up after a short wait instead of stalling them all.
-TEST_F(StartUp, ReceiptReplacesOnlyStockTriggersThatDiffer)
+// receipt checks the triggers of the receipt lines and replaces none: with one missing its
+// start-up ends with the message (no user, no document), the trigger stays missing, and after
+// the administrator's remedy it starts as usual.
+TEST_F(StartUp, ReceiptReportsAMissingStockTriggerAndReplacesNone)
 {
     const QString triggers = QStringLiteral(
         "select group_concat(trigger_name, ' ', sql_mode, ' ', created order by trigger_name separator '; ')"
         " from information_schema.triggers where trigger_schema=database() and event_object_table='vtl_del_det'");
-    const QString installed = value(triggers);
-    const auto busy = connectAs(clerk3);
-    busy->exec(QStringLiteral("start transaction"));
-    busy->exec(QStringLiteral("select count(*) from vtl_del_det"));
-
-    QElapsedTimer timer;
-    timer.start();
     auto unchanged = open(receiptStart(), clerk5);
-    EXPECT_LT(timer.elapsed(), 1000 * receipt::triggerLockWaitSeconds);
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join(u'\n').toStdString();
-    EXPECT_EQ(value(triggers), installed);
+    EXPECT_EQ(unchanged->MySQL51.selectValue(QStringLiteral("select @user")).toLongLong(), clerk5);
 
-    // The same trigger under another mode differs; it cannot be replaced while the lines are busy.
-    const QString pinned = value(QStringLiteral("select sql_mode from information_schema.triggers"
-                                                " where trigger_schema=database() and trigger_name='vtl_del_det_before_update'"));
-    const QString statement =
-        value(QStringLiteral("select concat('CREATE OR REPLACE TRIGGER `vtl_del_det_before_update` BEFORE UPDATE ON "
-                             "`vtl_del_det` FOR EACH ROW ', action_statement) from information_schema.triggers"
-                             " where trigger_schema=database() and trigger_name='vtl_del_det_before_update'"));
-    busy->exec(QStringLiteral("commit"));
-    const auto other = connectAs(clerk3);
-    other->exec(QStringLiteral("set session sql_mode=''"));
-    other->execBound(statement.toUtf8());
-    const QString otherMode = value(triggers);
-    busy->exec(QStringLiteral("start transaction"));
-    busy->exec(QStringLiteral("select count(*) from vtl_del_det"));
-    timer.restart();
+    db().exec(QStringLiteral("drop trigger vtl_del_det_before_delete"));
+    const QString missing = value(triggers);
     auto refused = open(receiptStart(), clerk5);
-    EXPECT_GE(timer.elapsed(), 1000 * receipt::triggerLockWaitSeconds - 100);
     ASSERT_EQ(messages.errors().size(), 1);
     EXPECT_TRUE(messages.errors().first().startsWith(
-        QStringLiteral("The stock trigger vtl_del_det_before_update of the receipt lines must be brought up to date, but "
-                       "other connections kept the receipt lines busy for %1 seconds")
-            .arg(receipt::triggerLockWaitSeconds)))
+        QStringLiteral("The stock triggers of the receipt lines are not in order: the trigger vtl_del_det_before_delete "
+                       "on vtl_del_det is missing. Nothing was changed. An administrator mends this with "
+                       "scripts/db-install --triggers")))
         << messages.errors().first().toStdString();
-    EXPECT_EQ(value(triggers), otherMode);
-    EXPECT_EQ(refused->MySQL51.selectValue(QStringLiteral("select @@session.lock_wait_timeout")),
-              value(QStringLiteral("select @@global.lock_wait_timeout")));
+    EXPECT_EQ(value(triggers), missing);
+    EXPECT_TRUE(refused->MySQL51.selectValue(QStringLiteral("select @user")).isNull());
 
-    busy->exec(QStringLiteral("commit"));
+    QProcess mend;
+    mend.setProcessEnvironment(vtl::test::clientEnvironment(database().adminSettings()));
+    mend.setProcessChannelMode(QProcess::MergedChannels);
+    mend.start(QStringLiteral(VTL_SOURCE_DIR "/scripts/db-install"), {QStringLiteral("--triggers")});
+    ASSERT_TRUE(mend.waitForFinished(60000));
+    ASSERT_EQ(mend.exitCode(), 0) << mend.readAll().toStdString();
     messages.messages.clear();
-    auto replaced = open(receiptStart(), clerk5);
+    auto started = open(receiptStart(), clerk5);
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join(u'\n').toStdString();
-    EXPECT_EQ(value(QStringLiteral("select sql_mode from information_schema.triggers"
-                                   " where trigger_schema=database() and trigger_name='vtl_del_det_before_update'")),
-              pinned);
-    EXPECT_EQ(replaced->MySQL51.selectValue(QStringLiteral("select @@session.sql_mode")),
-              value(QStringLiteral("select @@global.sql_mode")));
+    EXPECT_EQ(started->SQLScript1.terminator(), QStringLiteral(";"));
+    EXPECT_EQ(started->MySQL51.selectValue(QStringLiteral("select @user")).toLongLong(), clerk5);
 }
 
 TEST_F(StartUp, LanguageOfTheConfiguration)

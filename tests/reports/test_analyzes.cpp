@@ -81,7 +81,8 @@ public:
         original = QDir::currentPath();
         QDir::setCurrent(folder.path());
         writeConfig("");
-        db().exec("drop table if exists vtl_per_analyzes, vtl_per_analyzes_a");
+        db().exec("delete from vtl_per_analyzes");
+        db().exec("delete from vtl_per_analyzes_a");
     }
     void TearDown() override
     {
@@ -134,7 +135,8 @@ public:
 
 vtl::test::TestDatabase *Dashboard::demo = nullptr;
 
-TEST_F(Dashboard, FreshDatabaseGetsTheTablesTheSixDefaultsAndBothTriggers)
+// The tables and their triggers are the installation's; the dashboard adds the defaults.
+TEST_F(Dashboard, EmptyDefinitionsGetTheSixDefaults)
 {
     auto window = open();
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
