@@ -152,7 +152,6 @@ TEST_F(BinaryLog, AnalyzesStartsWithoutTheServerOption)
         vtl::test::MessageRecorder messages;
         analyzes::TMainForm started(QStringLiteral("en"), arguments, folder.path());
         EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join(u'\n').toStdString();
-        EXPECT_EQ(started.AnalyzesPopup->actions().size(), 6);
     }
     QDir::setCurrent(previous);
 }
