@@ -13,7 +13,8 @@
 #include "common/version.h"
 #include "common/widgets/dbgrid.h"
 #include "common/widgets/gridcolumns.h"
-#include "documents/document/enterkey.h"
+#include "common/seams/everydayrefusal.h"
+#include "common/widgets/enterchain.h"
 #include "documents/document/rules.h"
 
 #include <QGuiApplication>
@@ -89,9 +90,9 @@ void TMainForm::placeBoxes(QWidget *boxes, vtl::widgets::ButtonEdit *nomerField,
     klname = klnameField;
     connect(nomer, &QLineEdit::textChanged, this, [this] { handle([this] { nomerChange(); }); });
     connect(nomer, &vtl::widgets::ButtonEdit::buttonClicked, this, [this] { handle([this] { nomerButtonClick(); }); });
-    onEnter(nomer, [this] {
+    vtl::widgets::onEnter(nomer, [this] {
         if (QWidget *next = nomerNext())
-            next->setFocus();
+            vtl::widgets::moveFocus(nomer, next);
     });
 }
 
@@ -246,9 +247,10 @@ void TMainForm::DBGrid1EditingDone()
         SQLQuery1.applyUpdates();
     } catch (...) {
         // A refused change (a quantity the document does not allow): the grid shows the
-        // stored line again beside the refusal.
+        // stored line again beside the refusal, which names the column.
         SQLQuery1.cancelUpdates();
-        throw;
+        const int column = DBGrid1->selectedColumn();
+        vtl::rethrowAsEverydayRefusal(column >= 0 ? DBGrid1->column(column).title : windowTitle());
     }
     // The header's total has followed the stored line.
     reopenHeader();
@@ -275,7 +277,7 @@ void TMainForm::delClick()
     } catch (...) {
         // A line other rows depend on stays: the grid shows it again beside the refusal.
         SQLQuery1.cancelUpdates();
-        throw;
+        vtl::rethrowAsEverydayRefusal(windowTitle());
     }
     reopenLines();
 }

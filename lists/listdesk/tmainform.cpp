@@ -1,11 +1,14 @@
 #include "lists/listdesk/tmainform.h"
 
 #include "common/formats.h"
+#include "common/seams/everydayrefusal.h"
 #include "common/widgets/dbgrid.h"
 #include "lists/registers/deletequestion.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace listdesk {
 
@@ -187,15 +190,24 @@ void TMainForm::DBGrid1TitleClick(int column)
     obnovi();
 }
 
+// A refused change is taken back at once: the cell shows what is stored again, the message
+// names its column, and the row's next change is saved without it.
 void TMainForm::DBGrid1EditingDone()
 {
     if (RO->isChecked()) {
         SQLQuery1.cancelUpdates();
         return;
     }
-    SQLQuery1.edit();
-    SQLQuery1.post();
-    SQLQuery1.applyUpdates();
+    const int column = DBGrid1->selectedColumn();
+    const QString concerned = column >= 0 ? DBGrid1->column(column).title : listName();
+    try {
+        SQLQuery1.edit();
+        SQLQuery1.post();
+        SQLQuery1.applyUpdates();
+    } catch (...) {
+        SQLQuery1.cancelUpdates();
+        vtl::rethrowAsEverydayRefusal(concerned);
+    }
 }
 
 void TMainForm::addClick()
@@ -212,7 +224,16 @@ void TMainForm::delClick()
         return;
     SQLQuery1.remove();
     applyOrTakeBack();
+    // The definition's delete leaves the rows the program relies on (measure 0, "pcs").
+    const bool kept = MySQL51.affectedRows() == 0;
     obnovi();
+    if (kept)
+        throw std::runtime_error(vtl::keptRowMessage(listName()).toStdString());
+}
+
+QString TMainForm::listName()
+{
+    return definitionText(languageField(QStringLiteral("name_")));
 }
 
 // A new row that the insert refuses holds nothing typed, and a row that the delete
@@ -223,7 +244,7 @@ void TMainForm::applyOrTakeBack()
         SQLQuery1.applyUpdates();
     } catch (...) {
         SQLQuery1.cancelUpdates();
-        throw;
+        vtl::rethrowAsEverydayRefusal(listName());
     }
 }
 

@@ -64,6 +64,8 @@ private:
     void addClick();
     void delClick();
     void applyOrTakeBack();
+    /// The list's name in the configured language, as the caption shows it.
+    QString listName();
     void DBGrid1EditingDone();
     void DBGrid1DblClick(int column);
     void ToolButton1Click();
