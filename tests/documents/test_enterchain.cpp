@@ -7,6 +7,7 @@
 #include "documents/sales/tmainform.h"
 #include "tests/support/gui.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -242,6 +243,51 @@ INSTANTIATE_TEST_SUITE_P(
                       BadNumberCase{"sales_price", [] { return salesStart(0); }, "cena_r", "0.901.50", "Price"},
                       BadNumberCase{"protocol_price", protocolStart, "cena_r", "12 lv", "Price"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+struct ScreenCase
+{
+    const char *name;
+    std::function<Start()> start;
+    const char *lang;
+};
+
+void PrintTo(const ScreenCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FirstSize : public LinesTest, public ::testing::WithParamInterface<ScreenCase>
+{
+};
+
+// At its first size the window fits a 1280 x 800 screen (its frame and the panel of a
+// desktop beside it), and every field and button shown lies wholly inside it.
+TEST_P(FirstSize, FitsA1280By800Screen)
+{
+    const ScreenCase &c = GetParam();
+    std::unique_ptr<document::TMainForm> window = open(c.start(), clerk5, QString::fromLatin1(c.lang));
+    vtl::test::showWindow(*window);
+    EXPECT_LE(window->width(), 1240);
+    EXPECT_LE(window->height(), 740);
+    const QRect inside = window->rect();
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        if (!control->isVisible() || control->isWindow() ||
+            !(qobject_cast<QLineEdit *>(control) || qobject_cast<QAbstractButton *>(control)))
+            continue;
+        const QRect placed(control->mapTo(window.get(), QPoint(0, 0)), control->size());
+        EXPECT_TRUE(inside.contains(placed)) << control->objectName().toStdString();
+    }
+    vtl::test::grabToPng(window.get(), QStringLiteral("firstsize_%1").arg(QLatin1String(c.name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, FirstSize,
+                         ::testing::Values(ScreenCase{"receipt_en", receiptStart, "en"},
+                                           ScreenCase{"receipt_bg", receiptStart, "bg"},
+                                           ScreenCase{"sales_en", [] { return salesStart(0); }, "en"},
+                                           ScreenCase{"sales_bg", [] { return salesStart(0); }, "bg"},
+                                           ScreenCase{"protocol_en", protocolStart, "en"},
+                                           ScreenCase{"protocol_bg", protocolStart, "bg"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace documents::test
