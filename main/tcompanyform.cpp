@@ -62,14 +62,9 @@ void TCompanyForm::FormShow()
 void TCompanyForm::edited(vtl::widgets::DBEdit *field)
 {
     vtl::guarded(this, [this, field] {
-        try {
-            SQLQuery1.edit();
-            SQLQuery1.post();
-            SQLQuery1.applyUpdates();
-        } catch (...) {
-            SQLQuery1.cancelUpdates();
-            vtl::rethrowAsEverydayRefusal(vtl::widgets::fieldCaption(field));
-        }
+        SQLQuery1.edit();
+        SQLQuery1.post();
+        vtl::applyOrTakeBack(SQLQuery1, vtl::widgets::fieldCaption(field));
     });
 }
 

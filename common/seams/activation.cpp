@@ -15,7 +15,6 @@ void returnActivation(QWidget *window)
     if (!window || !window->isVisible() || QApplication::activeModalWidget())
         return;
     window->activateWindow();
-    window->raise();
 }
 
 } // namespace vtl

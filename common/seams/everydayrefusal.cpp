@@ -1,6 +1,7 @@
 #include "common/seams/everydayrefusal.h"
 
 #include "common/db/error.h"
+#include "common/db/query.h"
 
 #include <QCoreApplication>
 
@@ -38,7 +39,11 @@ std::optional<QString> everydayRefusal(const vtl::db::Error &error, const QStrin
     return message.arg(concerned) + QStringLiteral("\n\n") + error.message();
 }
 
-void rethrowAsEverydayRefusal(const QString &concerned)
+namespace {
+
+// The error being handled goes on with its everyday refusal as the text, when it is one
+// (code, state and statement kept for the log).
+[[noreturn]] void rethrowAsEverydayRefusal(const QString &concerned)
 {
     try {
         throw;
@@ -46,6 +51,18 @@ void rethrowAsEverydayRefusal(const QString &concerned)
         if (const std::optional<QString> refused = everydayRefusal(error, concerned))
             throw vtl::db::Error(*refused, error.code(), error.sqlState(), error.statement());
         throw;
+    }
+}
+
+} // namespace
+
+void applyOrTakeBack(vtl::db::Query &query, const QString &concerned)
+{
+    try {
+        query.applyUpdates();
+    } catch (...) {
+        query.cancelUpdates();
+        rethrowAsEverydayRefusal(concerned);
     }
 }
 

@@ -5,6 +5,7 @@
 
 namespace vtl::db {
 class Error;
+class Query;
 }
 
 namespace vtl {
@@ -17,10 +18,10 @@ namespace vtl {
 /// other error.
 std::optional<QString> everydayRefusal(const vtl::db::Error &error, const QString &concerned);
 
-/// Rethrows the error being handled with its everyday refusal as the text, when it is
-/// one (code, state and statement kept for the log). Any other exception goes on as it
-/// is. Call from a catch block.
-[[noreturn]] void rethrowAsEverydayRefusal(const QString &concerned);
+/// Applies the query's pending changes. A change the server refuses is taken back at once,
+/// so that what shows is what is stored and the next change goes without it, and the error
+/// goes on as its everyday refusal about `concerned` (any other error as it is).
+void applyOrTakeBack(vtl::db::Query &query, const QString &concerned);
 
 /// The message of a delete that removed nothing: the row is one the program keeps.
 QString keptRowMessage(const QString &concerned);

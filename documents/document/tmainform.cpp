@@ -243,15 +243,9 @@ void TMainForm::DBGrid1EditingDone()
     }
     SQLQuery1.edit();
     SQLQuery1.post();
-    try {
-        SQLQuery1.applyUpdates();
-    } catch (...) {
-        // A refused change (a quantity the document does not allow): the grid shows the
-        // stored line again beside the refusal, which names the column.
-        SQLQuery1.cancelUpdates();
-        const int column = DBGrid1->selectedColumn();
-        vtl::rethrowAsEverydayRefusal(column >= 0 ? DBGrid1->column(column).title : windowTitle());
-    }
+    // A refused change (a quantity the document does not allow): the grid shows the stored
+    // line again beside the refusal, which names the column.
+    vtl::applyOrTakeBack(SQLQuery1, DBGrid1->selectedTitle(windowTitle()));
     // The header's total has followed the stored line.
     reopenHeader();
 }
@@ -272,13 +266,8 @@ void TMainForm::delClick()
     if (answer != vtl::Answer::Yes || !SQLQuery1.isOpen() || SQLQuery1.isEmpty())
         return;
     SQLQuery1.remove();
-    try {
-        SQLQuery1.applyUpdates();
-    } catch (...) {
-        // A line other rows depend on stays: the grid shows it again beside the refusal.
-        SQLQuery1.cancelUpdates();
-        vtl::rethrowAsEverydayRefusal(windowTitle());
-    }
+    // A line other rows depend on stays: the grid shows it again beside the refusal.
+    vtl::applyOrTakeBack(SQLQuery1, windowTitle());
     reopenLines();
 }
 
@@ -344,7 +333,9 @@ void TMainForm::DBGrid2EditingDone()
     if (documentShown() && SQLQuery2.state() != vtl::db::Query::State::Insert) {
         SQLQuery2.edit();
         SQLQuery2.post();
-        SQLQuery2.applyUpdates();
+        // A refused cell (a remark too long) shows what is stored again, and the next
+        // change of the header is saved without it.
+        vtl::applyOrTakeBack(SQLQuery2, DBGrid2->selectedTitle(windowTitle()));
         SQLQuery2.refresh();
     } else {
         SQLQuery2.cancelUpdates();

@@ -198,23 +198,17 @@ void TMainForm::DBGrid1EditingDone()
         SQLQuery1.cancelUpdates();
         return;
     }
-    const int column = DBGrid1->selectedColumn();
-    const QString concerned = column >= 0 ? DBGrid1->column(column).title : listName();
-    try {
-        SQLQuery1.edit();
-        SQLQuery1.post();
-        SQLQuery1.applyUpdates();
-    } catch (...) {
-        SQLQuery1.cancelUpdates();
-        vtl::rethrowAsEverydayRefusal(concerned);
-    }
+    SQLQuery1.edit();
+    SQLQuery1.post();
+    vtl::applyOrTakeBack(SQLQuery1, DBGrid1->selectedTitle(listName()));
 }
 
 void TMainForm::addClick()
 {
     SQLQuery1.append();
     SQLQuery1.post();
-    applyOrTakeBack();
+    // A new row that the insert refuses holds nothing typed: it is taken back.
+    vtl::applyOrTakeBack(SQLQuery1, listName());
     obnovi();
 }
 
@@ -223,7 +217,8 @@ void TMainForm::delClick()
     if (!registers::confirmDelete(lang != QLatin1String("en"), this) || !SQLQuery1.isOpen() || SQLQuery1.isEmpty())
         return;
     SQLQuery1.remove();
-    applyOrTakeBack();
+    // A row that the delete refuses is still in the database: it shows again.
+    vtl::applyOrTakeBack(SQLQuery1, listName());
     // The definition's delete leaves the rows the program relies on (measure 0, "pcs").
     const bool kept = MySQL51.affectedRows() == 0;
     obnovi();
@@ -236,17 +231,6 @@ QString TMainForm::listName()
     return definitionText(languageField(QStringLiteral("name_")));
 }
 
-// A new row that the insert refuses holds nothing typed, and a row that the delete
-// refuses is still in the database: either is taken back, so the grid shows the database.
-void TMainForm::applyOrTakeBack()
-{
-    try {
-        SQLQuery1.applyUpdates();
-    } catch (...) {
-        SQLQuery1.cancelUpdates();
-        vtl::rethrowAsEverydayRefusal(listName());
-    }
-}
 
 // The key is stored at once by the look-up's own update, both values bound; then the
 // picked name shows in the cell and is posted with the row (it goes out with the next

@@ -1,6 +1,7 @@
 #include "tests/documents/linesfixture.h"
 
 #include "common/dialogs/tsearchform.h"
+#include "common/widgets/dbgrid.h"
 #include "common/seams/dialogrunner.h"
 #include "documents/protocol/tmainform.h"
 #include "documents/receipt/tmainform.h"
@@ -243,6 +244,31 @@ INSTANTIATE_TEST_SUITE_P(
                       BadNumberCase{"sales_price", [] { return salesStart(0); }, "cena_r", "0.901.50", "Price"},
                       BadNumberCase{"protocol_price", protocolStart, "cena_r", "12 lv", "Price"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A cell of the Summary grid the server refuses (a remark longer than its column) names its
+// column and shows what is stored again; the header's next change is stored without it.
+TEST_F(LinesTest, ARefusedSummaryCellNeverBlocksTheNextChange)
+{
+    const qint64 number = createSales(clerk5, 0);
+    std::unique_ptr<document::TMainForm> window = openDocument(salesStart(0), clerk5, number);
+    vtl::widgets::DBGrid *summary = window->DBGrid2;
+    const auto header = [&] {
+        return value(QStringLiteral("select concat(length(remark), '/', remark_vat) from vtl_sales_mast where num=:N "
+                                    "and typ=0"),
+                     {{QStringLiteral("N"), number}});
+    };
+    const QString before = header();
+    vtl::test::editCell(summary, 0, summary->columnOfField(QStringLiteral("remark")), QString(1001, u'r'));
+    ASSERT_EQ(messages.errors().size(), 1);
+    EXPECT_TRUE(messages.errors()[0].startsWith(QLatin1String("Remark: the text is too long for this field.\n\n")))
+        << messages.errors()[0].toStdString();
+    EXPECT_EQ(header(), before);
+    EXPECT_EQ(window->SQLQuery2.field(QStringLiteral("remark")).value().toString().size(), before.section(u'/', 0, 0).toInt());
+
+    vtl::test::editCell(summary, 0, summary->columnOfField(QStringLiteral("dds_remark")), QStringLiteral("Art. 113"));
+    EXPECT_EQ(messages.errors().size(), 1) << messages.errors().join(u'\n').toStdString();
+    EXPECT_EQ(header(), before.section(u'/', 0, 0) + QStringLiteral("/Art. 113"));
+}
 
 struct ScreenCase
 {
