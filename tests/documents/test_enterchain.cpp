@@ -295,13 +295,16 @@ TEST_P(FirstSize, FitsA1280By800Screen)
     vtl::test::showWindow(*window);
     EXPECT_LE(window->width(), 1240);
     EXPECT_LE(window->height(), 740);
-    const QRect inside = window->rect();
     for (QWidget *control : window->findChildren<QWidget *>()) {
         if (!control->isVisible() || control->isWindow() ||
             !(qobject_cast<QLineEdit *>(control) || qobject_cast<QAbstractButton *>(control)))
             continue;
-        const QRect placed(control->mapTo(window.get(), QPoint(0, 0)), control->size());
-        EXPECT_TRUE(inside.contains(placed)) << control->objectName().toStdString();
+        // Not clipped by any box it sits in, nor by the window.
+        for (QWidget *box = control->parentWidget(); box; box = box->isWindow() ? nullptr : box->parentWidget()) {
+            const QRect placed(control->mapTo(box, QPoint(0, 0)), control->size());
+            EXPECT_TRUE(box->rect().contains(placed))
+                << control->objectName().toStdString() << " in " << box->objectName().toStdString();
+        }
     }
     vtl::test::grabToPng(window.get(), QStringLiteral("firstsize_%1").arg(QLatin1String(c.name)));
 }
