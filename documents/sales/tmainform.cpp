@@ -250,8 +250,12 @@ void TMainForm::PickListBtnClick()
 
 void TMainForm::priceLookup()
 {
-    if (ui.klient->text().isEmpty())
+    // The customer picked on the way is left at once, as the item's Enter goes on to the
+    // quantity: its box shows the plain name.
+    if (ui.klient->text().isEmpty()) {
         counterparties->klientButtonClick();
+        ui.klient->endEditing();
+    }
     const std::optional<qint64> customer = wholeNumber(ui.klient->text());
     MySQL51.exec(QStringLiteral("call vtl_get_price(:KOD, :KLIENT, @cena, @topr, @result)"),
                  {{QStringLiteral("KOD"), wholeNumber(ui.kod->text()).value_or(0)},

@@ -182,6 +182,7 @@ TEST_F(SalesLines, ItemBeforeTheCustomerAsksForTheCustomer)
     enter(window.ui.kod, QStringLiteral("17"));
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("vtl::TSearchForm")});
     EXPECT_EQ(window.ui.klient->text(), QStringLiteral("12"));
+    EXPECT_EQ(window.ui.klname->text(), QStringLiteral("Route 7 Logistics"));
     EXPECT_EQ(window.ui.cena_r->text(), QStringLiteral("0.10"));
     EXPECT_EQ(window.ui.to_pr->text(), QStringLiteral("5"));
 }
