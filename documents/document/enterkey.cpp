@@ -2,7 +2,6 @@
 
 #include "common/widgets/edit.h"
 
-
 namespace document {
 
 EditingEnd::EditingEnd(vtl::widgets::Edit *field, std::function<void()> action)
