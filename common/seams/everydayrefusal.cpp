@@ -56,9 +56,15 @@ void applyOrTakeBack(vtl::db::Query &query, const QString &concerned)
 {
     try {
         query.applyUpdates();
-    } catch (...) {
+    } catch (const vtl::db::Error &error) {
+        // A lost link refused nothing: what was typed stays pending for the next save.
+        if (error.connectionLost())
+            throw;
         query.cancelUpdates();
         rethrowAsEverydayRefusal(concerned);
+    } catch (...) {
+        query.cancelUpdates();
+        throw;
     }
 }
 

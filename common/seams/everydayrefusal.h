@@ -20,7 +20,8 @@ std::optional<QString> everydayRefusal(const vtl::db::Error &error, const QStrin
 
 /// Applies the query's pending changes. A change the server refuses is taken back at once,
 /// so that what shows is what is stored and the next change goes without it, and the error
-/// goes on as its everyday refusal about `concerned` (any other error as it is).
+/// goes on as its everyday refusal about `concerned` (any other error as it is). A change
+/// that met a lost link stays pending, so that the next save stores what was typed.
 void applyOrTakeBack(vtl::db::Query &query, const QString &concerned);
 
 /// The message of a delete that removed nothing: the row is one the program keeps.
