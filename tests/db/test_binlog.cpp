@@ -3,10 +3,9 @@
 #include "common/db/error.h"
 #include "common/options.h"
 #include "documents/receipt/stocktriggers.h"
-#include "reports/analyzes/tmainform.h"
 #include "tests/db/dbtest.h"
-#include "tests/support/guimessagerecorder.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -138,22 +137,45 @@ TEST_F(BinaryLog, ReceiptChecksItsStockTriggersWithoutTheServerOption)
     EXPECT_NO_THROW(receipt::checkStockTriggers(*server->connect(false)));
 }
 
-// analyzes starts under the suite's account on such a server with no message.
-TEST_F(BinaryLog, AnalyzesStartsWithoutTheServerOption)
+// analyzes, started as a process under the suite's account on such a server, reads its
+// triggers there too: a changed one is named, and nothing is changed. (A process of its own:
+// its window's generated class shares a name with receipt's, linked into this test.)
+TEST_F(BinaryLog, AnalyzesChecksItsArchiveTriggersWithoutTheServerOption)
 {
+    auto root = server->connect(true);
+    root->exec(QStringLiteral("create or replace trigger vtl_per_analyzes_before_update before update on "
+                              "vtl_per_analyzes for each row set @x = 1"));
+    const QString triggers = QStringLiteral("select group_concat(trigger_name, ' ', created order by trigger_name) "
+                                            "from information_schema.triggers where trigger_schema = database()");
+    const QString before = root->selectValue(triggers).toString();
+
     QTemporaryDir folder;
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(folder.path());
     const vtl::db::ConnectionSettings s = server->connect(false)->settings();
-    const QStringList arguments = vtl::splitCommandLine(vtl::startlineHead(QStringLiteral("analyzes")) +
-                                                        vtl::connectionargs(s.database, s.user, s.password, s.host, s.port))
-                                      .mid(1);
-    {
-        vtl::test::MessageRecorder messages;
-        analyzes::TMainForm started(QStringLiteral("en"), arguments, folder.path());
-        EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join(u'\n').toStdString();
+    QProcess analyzes;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    analyzes.setProcessEnvironment(environment);
+    analyzes.setWorkingDirectory(folder.path());
+    analyzes.start(QDir(qEnvironmentVariable("VTL_PROGRAM_DIR")).filePath(QStringLiteral("analyzes")),
+                   vtl::splitCommandLine(vtl::startlineHead(QStringLiteral("analyzes")) +
+                                         vtl::connectionargs(s.database, s.user, s.password, s.host, s.port))
+                       .mid(1));
+    ASSERT_TRUE(analyzes.waitForStarted(10000));
+    QString said;
+    const QDeadlineTimer deadline(60000);
+    while (!said.contains(QLatin1String("scripts/db-install --triggers")) && !deadline.hasExpired() &&
+           analyzes.state() == QProcess::Running) {
+        analyzes.waitForReadyRead(200);
+        said += QString::fromUtf8(analyzes.readAllStandardError());
     }
-    QDir::setCurrent(previous);
+    analyzes.kill();
+    analyzes.waitForFinished(10000);
+    EXPECT_TRUE(said.contains(QLatin1String("the trigger vtl_per_analyzes_before_update on vtl_per_analyzes differs")))
+        << said.toStdString();
+    EXPECT_EQ(root->selectValue(triggers).toString(), before);
+
+    const ScriptRun mend = runScript(QStringLiteral("db-install"), server->admin, {QStringLiteral("--triggers")});
+    ASSERT_EQ(mend.exitCode, 0) << mend.output.toStdString();
 }
 
 } // namespace
