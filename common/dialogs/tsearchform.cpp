@@ -68,9 +68,10 @@ TSearchForm::~TSearchForm()
     DBGrid1->setQuery(nullptr);
 }
 
-bool TSearchForm::pick(const QString &select)
+bool TSearchForm::pick(const QString &select, std::vector<vtl::db::Query::PageKey> pageKeys)
 {
     SQLQuery1.setSql(select);
+    SQLQuery1.setPaging(pageKeys.empty() ? 0 : vtl::widgets::pageRows, std::move(pageKeys));
     vtl::execDialog(*this);
     return Tag == 1;
 }
