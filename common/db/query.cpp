@@ -68,12 +68,12 @@ void Query::setState(State state)
     emit stateChanged(state);
 }
 
-void Query::fetch(std::unique_ptr<Result> &result, std::vector<FieldInfo> &fields, std::vector<Slot> &rows) const
+void Query::fetch(std::unique_ptr<Result> &result, std::vector<FieldInfo> &fields, std::vector<Slot> &rows, bool rest) const
 {
     if (!m_connection)
         throw Error(QStringLiteral("The query has no connection"));
     MYSQL *mysql = m_connection->session();
-    const QByteArray statement = pageStatement();
+    const QByteArray statement = pageStatement(rest);
     if (mysql_real_query(mysql, statement.constData(), statement.size()) != 0)
         throw m_connection->failure(statement);
     // The first result with columns is the one shown (a CALL may send more);
@@ -128,15 +128,22 @@ void Query::setPaging(int pageRows, std::vector<PageKey> keys)
     m_pageKeys = std::move(keys);
 }
 
-QByteArray Query::pageStatement() const
+// `rest`: every row after the ones read (the server knows no offset without a limit).
+QByteArray Query::pageStatement(bool rest) const
 {
     if (m_pageRows == 0)
         return m_connection->bind(m_select, m_params);
     Params params = m_params;
     for (auto it = m_pageAfter.begin(); it != m_pageAfter.end(); ++it)
         params.insert(it.key(), it.value());
-    QByteArray statement = m_connection->bind(m_select, params) + " limit " + QByteArray::number(m_pageRows);
-    if (m_pageKeys.empty() && m_fetched > 0)
+    QByteArray statement = m_connection->bind(m_select, params);
+    // An empty statement stays empty, so that the server's answer says what is wrong.
+    if (statement.trimmed().isEmpty())
+        return statement;
+    const bool offset = m_pageKeys.empty() && m_fetched > 0;
+    if (!rest || offset)
+        statement += " limit " + (rest ? QByteArray("18446744073709551615") : QByteArray::number(m_pageRows));
+    if (offset)
         statement += " offset " + QByteArray::number(m_fetched);
     return statement;
 }
@@ -169,30 +176,37 @@ void Query::pageRead(const std::vector<Slot> &rows)
 void Query::fetchMore()
 {
     checkOpen();
-    if (!m_more)
-        return;
+    if (m_more)
+        readMore(false);
+}
+
+void Query::fetchAll()
+{
+    checkOpen();
+    if (m_more)
+        readMore(true);
+}
+
+void Query::readMore(bool rest)
+{
     std::unique_ptr<Result> result;
     std::vector<FieldInfo> fields;
     std::vector<Slot> rows;
     try {
-        fetch(result, fields, rows);
+        fetch(result, fields, rows, rest);
     } catch (...) {
         m_more = false; // a view that asks again gets no loop of failures
         throw;
     }
     m_results.push_back(std::move(result));
     pageRead(rows);
+    if (rest)
+        m_more = false;
     if (rows.empty())
         return;
     const int first = recordCount();
     m_rows.insert(m_rows.end(), rows.begin(), rows.end());
     emit rowsFetched(first, recordCount() - 1);
-}
-
-void Query::fetchAll()
-{
-    while (canFetchMore())
-        fetchMore();
 }
 
 void Query::adopt(std::unique_ptr<Result> result, std::vector<FieldInfo> fields, std::vector<Slot> rows)
@@ -486,7 +500,7 @@ bool Query::locate(const QString &fieldName, const QVariant &wanted)
     checkBrowseMode();
     for (int row = 0;; ++row) {
         if (row == recordCount() && canFetchMore())
-            fetchMore();
+            fetchAll();
         if (row >= recordCount())
             return false;
         if (value(row, column) == target) {

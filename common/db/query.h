@@ -102,7 +102,7 @@ public:
     bool canFetchMore() const { return m_state != State::Inactive && m_more; }
     /// Reads the next page and adds its rows at the end (rowsFetched). Throws Error.
     void fetchMore();
-    /// Reads every page that is left.
+    /// Reads every row that is left, in one statement.
     void fetchAll();
     /// Runs the statement as a direct statement (no rows kept); the query stays closed.
     void execSql();
@@ -205,9 +205,10 @@ private:
     };
     struct Result;
 
-    void fetch(std::unique_ptr<Result> &result, std::vector<FieldInfo> &fields,
-               std::vector<Slot> &rows) const;
-    QByteArray pageStatement() const;
+    void fetch(std::unique_ptr<Result> &result, std::vector<FieldInfo> &fields, std::vector<Slot> &rows,
+               bool rest = false) const;
+    QByteArray pageStatement(bool rest) const;
+    void readMore(bool rest);
     void startPages();
     void pageRead(const std::vector<Slot> &rows);
     void adopt(std::unique_ptr<Result> result, std::vector<FieldInfo> fields, std::vector<Slot> rows);

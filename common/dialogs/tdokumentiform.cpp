@@ -23,10 +23,11 @@ namespace {
 // %1 the header table, %2 its type table, %3 a further condition. The headers come first,
 // read backwards along their key (number, type), so the list needs no sort of its own
 // however many there are and each page starts after the last header shown; the names are
-// then looked up by key.
+// then looked up by key (the type table's named: with its few rows the server would rather
+// buffer them, and the join buffer loses the headers' order, so every header is sorted).
 const char *const documentsSelect =
     "select straight_join %1.num as nomer, %2.name as tfp, vtl_cp.name, %1.dat, %1.total as sumapl, "
-    "vtl_users.name as dilar, %1.typ as tip from %1,vtl_cp,%2,vtl_users where %3vtl_cp.id=%1.id_cp and "
+    "vtl_users.name as dilar, %1.typ as tip from %1,vtl_cp,%2 force index (primary),vtl_users where %3vtl_cp.id=%1.id_cp and "
     "%1.typ=%2.id and %1.usr=vtl_users.id and (vtl_cp.name like :FILTER or "
     "vtl_users.name like :FILTER or %1.dat like :FILTER) and (:AFTER_NOMER is null or "
     "%1.num < :AFTER_NOMER or (%1.num = :AFTER_NOMER and %1.typ < :AFTER_TIP)) order by num desc, %1.typ desc";

@@ -71,7 +71,8 @@ TSearchForm::~TSearchForm()
 bool TSearchForm::pick(const QString &select, std::vector<vtl::db::Query::PageKey> pageKeys)
 {
     SQLQuery1.setSql(select);
-    SQLQuery1.setPaging(pageKeys.empty() ? 0 : vtl::widgets::pageRows, std::move(pageKeys));
+    const int rows = pageKeys.empty() ? 0 : vtl::widgets::pageRows;
+    SQLQuery1.setPaging(rows, std::move(pageKeys));
     vtl::execDialog(*this);
     return Tag == 1;
 }

@@ -36,8 +36,9 @@ ItemLookup::Rules ItemLookup::Rules::sales(bool wastage)
             // instead of every batch ever, or of every item joined with its figures. The name
             // is tested first: it rules out nearly every row, so the id is turned into text
             // only for the few it leaves. The key on the text in its order (ties by id)
-            // gives each page after the last row shown without a sort.
-            .pickSql = QStringLiteral("select id as kod, pick_name as name from vtl_item_stock "
+            // gives each page after the last row shown without a sort; named, because the
+            // server would rather sort every row by the primary key's range.
+            .pickSql = QStringLiteral("select id as kod, pick_name as name from vtl_item_stock force index (vtl_item_stock_pick) "
                                       "where batches>0 and id>0 %1"
                                       "and (:AFTER_NAME is null or pick_name > :AFTER_NAME or "
                                       "(pick_name = :AFTER_NAME and id > :AFTER_KOD)) "
