@@ -1,6 +1,7 @@
 #include "documents/document/tmainform.h"
 
 #include "common/app/moduleconnection.h"
+#include "common/app/suitedatabase.h"
 #include "common/cipher.h"
 #include "common/commandline.h"
 #include "common/proforma.h"
@@ -13,7 +14,8 @@
 #include "common/version.h"
 #include "common/widgets/dbgrid.h"
 #include "common/widgets/gridcolumns.h"
-#include "documents/document/enterkey.h"
+#include "common/seams/everydayrefusal.h"
+#include "common/widgets/enterchain.h"
 #include "documents/document/rules.h"
 
 #include <QGuiApplication>
@@ -90,9 +92,9 @@ void TMainForm::placeBoxes(QWidget *boxes, vtl::widgets::ButtonEdit *nomerField,
     klname = klnameField;
     connect(nomer, &QLineEdit::textChanged, this, [this] { handle([this] { nomerChange(); }); });
     connect(nomer, &vtl::widgets::ButtonEdit::buttonClicked, this, [this] { handle([this] { nomerButtonClick(); }); });
-    onEnter(nomer, [this] {
+    vtl::widgets::onEnter(nomer, [this] {
         if (QWidget *next = nomerNext())
-            next->setFocus();
+            vtl::widgets::moveFocus(nomer, next);
     });
 }
 
@@ -169,7 +171,7 @@ void TMainForm::FormCreate()
     handle([this] {
         readConnection();
         startupCaption();
-        MySQL51.open();
+        vtl::openSuiteDatabase(MySQL51);
         for (const QString &statement : preamble())
             MySQL51.execForSession(statement);
         beforeSetscript();
@@ -253,14 +255,9 @@ void TMainForm::DBGrid1EditingDone()
     }
     SQLQuery1.edit();
     SQLQuery1.post();
-    try {
-        SQLQuery1.applyUpdates();
-    } catch (...) {
-        // A refused change (a quantity the document does not allow): the grid shows the
-        // stored line again beside the refusal.
-        SQLQuery1.cancelUpdates();
-        throw;
-    }
+    // A refused change (a quantity the document does not allow): the grid shows the stored
+    // line again beside the refusal, which names the column.
+    vtl::applyOrTakeBack(SQLQuery1, DBGrid1->selectedTitle(windowTitle()));
     // The header's total has followed the stored line.
     reopenHeader();
 }
@@ -281,13 +278,8 @@ void TMainForm::delClick()
     if (answer != vtl::Answer::Yes || !SQLQuery1.isOpen() || SQLQuery1.isEmpty())
         return;
     SQLQuery1.remove();
-    try {
-        SQLQuery1.applyUpdates();
-    } catch (...) {
-        // A line other rows depend on stays: the grid shows it again beside the refusal.
-        SQLQuery1.cancelUpdates();
-        throw;
-    }
+    // A line other rows depend on stays: the grid shows it again beside the refusal.
+    vtl::applyOrTakeBack(SQLQuery1, windowTitle());
     reopenLines();
 }
 
@@ -353,7 +345,9 @@ void TMainForm::DBGrid2EditingDone()
     if (documentShown() && SQLQuery2.state() != vtl::db::Query::State::Insert) {
         SQLQuery2.edit();
         SQLQuery2.post();
-        SQLQuery2.applyUpdates();
+        // A refused cell (a remark too long) shows what is stored again, and the next
+        // change of the header is saved without it.
+        vtl::applyOrTakeBack(SQLQuery2, DBGrid2->selectedTitle(windowTitle()));
         SQLQuery2.refresh();
     } else {
         SQLQuery2.cancelUpdates();

@@ -1,11 +1,15 @@
 #include "lists/listdesk/tmainform.h"
 
 #include "common/formats.h"
+#include "common/passwordcheck.h"
+#include "common/seams/everydayrefusal.h"
 #include "common/widgets/dbgrid.h"
 #include "lists/registers/deletequestion.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace listdesk {
 
@@ -184,7 +188,8 @@ DBGridColumn TMainForm::gridColumn(int position) const
                         .width = setup.width,
                         .readOnly = setup.readOnly,
                         .visible = setup.visible,
-                        .color = editable ? vtl::widgets::editableTint : QColor()};
+                        .color = editable ? vtl::widgets::editableTint : QColor(),
+                        .secret = holdsSecret(SQLQuery1.fieldName(position))};
 }
 
 void TMainForm::DBGrid1TitleClick(int column)
@@ -193,6 +198,8 @@ void TMainForm::DBGrid1TitleClick(int column)
     obnovi();
 }
 
+// A refused change is taken back at once: the cell shows what is stored again, the message
+// names its column, and the row's next change is saved without it.
 void TMainForm::DBGrid1EditingDone()
 {
     if (RO->isChecked()) {
@@ -200,15 +207,31 @@ void TMainForm::DBGrid1EditingDone()
         return;
     }
     SQLQuery1.edit();
+    protectTypedSecrets();
     SQLQuery1.post();
-    SQLQuery1.applyUpdates();
+    vtl::applyOrTakeBack(SQLQuery1, DBGrid1->selectedTitle(listName()));
+}
+
+// A password typed into a secret column goes to the update statement as its hash only;
+// the mask the list shows for a stored one and an emptied cell (no password: the user
+// chooses one at his next log-in) go as they are.
+void TMainForm::protectTypedSecrets()
+{
+    for (int i = 0; i < m_columns.size() && i < SQLQuery1.fieldCount(); ++i) {
+        if (!holdsSecret(SQLQuery1.fieldName(i)))
+            continue;
+        const QString typed = SQLQuery1.field(SQLQuery1.fieldName(i)).toString();
+        if (!typed.isEmpty() && typed != vtl::widgets::secretMask && !vtl::isPasswordHash(typed))
+            SQLQuery1.setValue(i, vtl::hashpassword(typed));
+    }
 }
 
 void TMainForm::addClick()
 {
     SQLQuery1.append();
     SQLQuery1.post();
-    applyOrTakeBack();
+    // A new row that the insert refuses holds nothing typed: it is taken back.
+    vtl::applyOrTakeBack(SQLQuery1, listName());
     obnovi();
 }
 
@@ -217,20 +240,18 @@ void TMainForm::delClick()
     if (!registers::confirmDelete(lang != QLatin1String("en"), this) || !SQLQuery1.isOpen() || SQLQuery1.isEmpty())
         return;
     SQLQuery1.remove();
-    applyOrTakeBack();
+    // A row that the delete refuses is still in the database: it shows again.
+    vtl::applyOrTakeBack(SQLQuery1, listName());
+    // The definition's delete leaves the rows the program relies on (measure 0, "pcs").
+    const bool kept = MySQL51.affectedRows() == 0;
     obnovi();
+    if (kept)
+        throw std::runtime_error(vtl::keptRowMessage(listName()).toStdString());
 }
 
-// A new row that the insert refuses holds nothing typed, and a row that the delete
-// refuses is still in the database: either is taken back, so the grid shows the database.
-void TMainForm::applyOrTakeBack()
+QString TMainForm::listName()
 {
-    try {
-        SQLQuery1.applyUpdates();
-    } catch (...) {
-        SQLQuery1.cancelUpdates();
-        throw;
-    }
+    return definitionText(languageField(QStringLiteral("name_")));
 }
 
 // The key is stored at once by the look-up's own update, both values bound; then the
