@@ -18,6 +18,8 @@ CREATE TABLE vtl_item_stock (
   isservice TINYINT NOT NULL DEFAULT 0,
   pick_name VARCHAR(300) AS (CONCAT(item_name, ' / ', IF(isservice = 1, 'na', quantity_rem))) PERSISTENT,
   PRIMARY KEY (id),
+  -- The pick list in its order, read one screen at a time from the key alone.
+  KEY vtl_item_stock_pick (pick_name, id, batches, isservice),
   CONSTRAINT vtl_item_stock_item_fk FOREIGN KEY (id) REFERENCES vtl_items (id) ON DELETE CASCADE
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 

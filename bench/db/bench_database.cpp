@@ -1,7 +1,9 @@
 // vtl_sales on an item with 100,000 used-up batches against an item with one batch (the
 // FIFO pick must go through an index), 10,000 lines through vtl_sales against 10,000 plain
-// inserts into vtl_sales_det, measured side by side in one run, and the lines per second of
-// eight clients selling one item at once.
+// inserts into vtl_sales_det, measured side by side in one run, the lines per second of
+// eight clients selling one item at once, and one statement that changes every batch of an
+// item with 5,000 and 20,000 batches with and without the pick list's key on the kept stock
+// (each changed batch moves the item's entry in that key once).
 #include "bench/support/benchmark.h"
 #include "common/db/connection.h"
 #include "tests/support/testdatabase.h"
@@ -29,6 +31,7 @@ constexpr int lineCount = 10000;
 constexpr int rounds = 5;
 constexpr int concurrentClients = 8;
 constexpr int concurrentLines = 300;
+const int bulkBatches[] = {5000, 20000};
 
 int newItem(Connection &c)
 {
@@ -71,6 +74,35 @@ struct Seller
         number = c.selectValue(QStringLiteral("select @result as nomer")).toLongLong();
     }
 };
+
+// One statement over every batch of an item with `batches` batches: its remainder lowered,
+// then raised again, the time of both against the same without the pick key.
+void bulkStatement(Connection &c, int batches)
+{
+    const int item = newItem(c);
+    const qlonglong receipt = receive(c, item, 10);
+    c.exec(QStringLiteral("insert into vtl_del_det (num, typ, id, quantity, price_pur, price_dis, price_sal, vat_per)"
+                          " select :R, 0, :I, 10, 1, 1, 1.25, 20 from seq_1_to_%1").arg(batches - 1),
+           {{"R", receipt}, {"I", item}});
+    const auto run = [&] {
+        return elapsedMs([&] {
+            c.exec(QStringLiteral("update vtl_del_det set quantity_rem = quantity_rem - 1 where id = :I"), {{"I", item}});
+            c.exec(QStringLiteral("update vtl_del_det set quantity_rem = quantity_rem + 1 where id = :I"), {{"I", item}});
+        }) / 2;
+    };
+    run();
+    std::vector<double> keyed, bare;
+    for (int round = 0; round < rounds; ++round) {
+        keyed.push_back(run());
+        c.exec(QStringLiteral("alter table vtl_item_stock drop key vtl_item_stock_pick"));
+        bare.push_back(run());
+        c.exec(QStringLiteral("alter table vtl_item_stock add key vtl_item_stock_pick (pick_name, id, batches, isservice)"));
+    }
+    const std::string name = "bulk_statement_" + std::to_string(batches) + "_batches";
+    print((name + "_pick_key").c_str(), best(keyed), "ms");
+    print((name + "_no_pick_key").c_str(), best(bare), "ms");
+    print((name + "_pick_key_vs_none").c_str(), best(keyed) / best(bare), "x");
+}
 
 } // namespace
 
@@ -175,6 +207,9 @@ int main(int argc, char **argv)
         }
         print("sales_concurrent_lines_per_second", concurrentClients * concurrentLines / best(concurrentMs) * 1000,
               "lines/s");
+
+        for (const int batches : bulkBatches)
+            bulkStatement(c, batches);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_database: %s\n", e.what());
         return 1;

@@ -1,10 +1,12 @@
-// listdesk's Items list over 100,000 generated items: the first open and filter keystrokes
-// in the window (statement, rows, grid painted), against the same select with the same
-// filter clause through Connector/C (sent, stored, every field of every row walked),
-// measured side by side in one run.
+// listdesk's Items list over 100,000 generated items: the first open, filter keystrokes and
+// Ctrl+End in the window (statement, rows, grid painted), against the same select with the
+// same filter clause through Connector/C (sent, stored, every field of every row walked):
+// its first page for the open and the keys, every row for Ctrl+End; measured side by side
+// in one run.
 #include "bench/support/benchmark.h"
 #include "common/commandline.h"
 #include "common/options.h"
+#include "common/widgets/dbgrid.h"
 #include "lists/listdesk/tmainform.h"
 #include "tests/support/testdatabase.h"
 
@@ -48,10 +50,12 @@ double rawMs(vtl::db::Connection &c, const QByteArray &statement)
     return timer.nsecsElapsed() / 1e6;
 }
 
-/// The select the window ran last, its filter texts bound as the window binds them.
-QByteArray boundStatement(listdesk::TMainForm &window, vtl::db::Connection &c)
+/// The select the window ran last, its filter texts bound as the window binds them; its
+/// first page unless `everyRow`.
+QByteArray boundStatement(listdesk::TMainForm &window, vtl::db::Connection &c, bool everyRow = false)
 {
-    return c.bind(vtl::db::SqlText(window.SQLQuery1.sql()), window.SQLQuery1.params());
+    const QByteArray statement = c.bind(vtl::db::SqlText(window.SQLQuery1.sql()), window.SQLQuery1.params());
+    return everyRow ? statement : statement + " limit " + QByteArray::number(vtl::widgets::pageRows);
 }
 
 } // namespace
@@ -73,7 +77,7 @@ int main(int argc, char **argv)
         // Per round: the window's start (connection, definition, first open, shown), then
         // the keys of "Item 12" typed into the Name filter one by one. The first key still
         // matches every item; the last one leaves 1,111.
-        std::vector<double> openMs, openRawMs, wideMs, wideRawMs, narrowMs, narrowRawMs;
+        std::vector<double> openMs, openRawMs, endMs, endRawMs, wideMs, wideRawMs, narrowMs, narrowRawMs;
         for (int round = 0; round <= rounds; ++round) {
             QElapsedTimer timer;
             timer.start();
@@ -82,9 +86,16 @@ int main(int argc, char **argv)
             window.show();
             QApplication::processEvents();
             const double open = timer.nsecsElapsed() / 1e6;
-            if (window.SQLQuery1.recordCount() != 100000)
-                throw std::runtime_error("the Items list did not open with every item");
+            if (window.SQLQuery1.recordCount() != vtl::widgets::pageRows)
+                throw std::runtime_error("the Items list did not open at its first page");
             const double openRaw = rawMs(c, boundStatement(window, c));
+            timer.start();
+            QTest::keyClick(window.DBGrid1, Qt::Key_End, Qt::ControlModifier);
+            window.DBGrid1->viewport()->repaint();
+            const double end = timer.nsecsElapsed() / 1e6;
+            if (window.SQLQuery1.recordCount() != 100000)
+                throw std::runtime_error("Ctrl+End did not reach the last item");
+            const double endRaw = rawMs(c, boundStatement(window, c, true));
             QLineEdit *name = window.filterEdits.at(1);
             window.page->setCurrentIndex(1);
             name->setFocus();
@@ -96,12 +107,15 @@ int main(int argc, char **argv)
                 keys.push_back(timer.nsecsElapsed() / 1e6);
                 keysRaw.push_back(rawMs(c, boundStatement(window, c)));
             }
+            window.SQLQuery1.fetchAll();
             if (window.SQLQuery1.recordCount() != 1111)
                 throw std::runtime_error("the filter did not narrow the list to the items named \"Item 12...\"");
             if (round == 0)
                 continue; // warms the server's caches, fonts and styles
             openMs.push_back(open);
             openRawMs.push_back(openRaw);
+            endMs.push_back(end);
+            endRawMs.push_back(endRaw);
             wideMs.push_back(keys.front());
             wideRawMs.push_back(keysRaw.front());
             narrowMs.push_back(keys.back());
@@ -109,6 +123,8 @@ int main(int argc, char **argv)
         }
         print("listdesk_first_open", median(openMs), "ms");
         print("listdesk_first_open_vs_raw", median(openMs) / median(openRawMs), "x");
+        print("listdesk_end", median(endMs), "ms");
+        print("listdesk_end_vs_raw", median(endMs) / median(endRawMs), "x");
         print("listdesk_filter_key_100000_rows", median(wideMs), "ms");
         print("listdesk_filter_key_100000_rows_vs_raw", median(wideMs) / median(wideRawMs), "x");
         print("listdesk_filter_key_1111_rows", median(narrowMs), "ms");

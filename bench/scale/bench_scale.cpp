@@ -2,12 +2,18 @@
 // on the large data set of scripts/db-generate, which scripts/bench scale builds once and
 // keeps, each as the program sends it, best of three after a first run that warms the
 // server's cache, the runs on the two sets taking turns; then large / small. Actions that change data run in a transaction that is
-// rolled back, so the kept sets stay as generated.
+// rolled back, so the kept sets stay as generated. The lists a clerk opens are timed twice:
+// their bare statement (the first page) and what the clerk sees, from the open, the
+// keystroke or Ctrl+End until the grid painted the screen it brings (the dialogs shown
+// offscreen, 1280 x 800, through a dialog runner that paints and returns).
 //
 //   VTL_SCALE_SETS="small:<database> large:<database>" on the server of VTL_DB_*
 #include "bench/support/benchmark.h"
 #include "common/commandline.h"
 #include "common/dialogs/tdokumentiform.h"
+#include "common/dialogs/tsearchform.h"
+#include "common/seams/dialogrunner.h"
+#include "common/widgets/dbgrid.h"
 #include "common/options.h"
 #include "documents/document/itemlookup.h"
 #include "documents/document/rules.h"
@@ -20,6 +26,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QTest>
 
 #include <cstdio>
 #include <functional>
@@ -39,11 +46,14 @@ using vtl::db::Params;
 
 constexpr int rounds = 3;
 
-// Opens a statement and reads every row, as a window's query does.
-void openAll(Connection &db, const QString &sql, const Params &params = {})
+// Opens a statement and reads every row, or its first page, as a window's query does.
+void openAll(Connection &db, const QString &sql, const Params &params = {},
+             std::vector<vtl::db::Query::PageKey> pageKeys = {})
 {
     vtl::db::Query query(&db);
     query.setSql(sql);
+    if (!pageKeys.empty())
+        query.setPaging(vtl::widgets::pageRows, std::move(pageKeys));
     for (auto it = params.begin(); it != params.end(); ++it)
         query.setParam(it.key(), it.value());
     query.open();
@@ -82,7 +92,72 @@ struct Action
     std::function<void(Connection &)> run;
     /// A report, whose sorts and groups must stay in memory.
     bool report = false;
+    /// Runs before each timed run, untimed (a dialog brought to the state the action starts from).
+    std::function<void(Connection &)> prepare = {};
 };
+
+// Lets the event loop lay the window out, then paints the grid's screen.
+void painted(vtl::widgets::DBGrid &grid)
+{
+    QApplication::processEvents();
+    grid.viewport()->repaint();
+}
+
+// Shows a modal dialog without a loop of its own: it paints its first screen and stays
+// shown, so that a keystroke or a key of its grid can be timed next; the caller hides it.
+class ShowingRunner : public vtl::DialogRunner
+{
+public:
+    int exec(QDialog &dialog) override
+    {
+        dialog.resize(1280, 800);
+        dialog.show();
+        painted(*dialog.findChild<vtl::widgets::DBGrid *>(QStringLiteral("DBGrid1")));
+        return QDialog::Rejected;
+    }
+};
+
+// The pick list and the documents dialogs of a set, as the modules make them.
+struct Screens
+{
+    explicit Screens(Connection &db)
+        : search(db, vtl::TSearchForm::Variant::Documents, QStringLiteral("en")),
+          salesDocuments(db, {.module = vtl::TDokumentiForm::Module::Sales}),
+          receiptDocuments(db, {.module = vtl::TDokumentiForm::Module::Receipt})
+    {
+    }
+    vtl::TSearchForm search;
+    vtl::TDokumentiForm salesDocuments, receiptDocuments;
+};
+
+// The sales item pick list opened from an empty item field.
+void openPick(vtl::TSearchForm &search)
+{
+    const document::ItemLookup::Rules rules = document::ItemLookup::Rules::sales(false);
+    search.hide();
+    search.kod_ed->clear();
+    search.name_ed->clear();
+    search.pick(rules.pickSql, rules.pickKeys);
+}
+
+void openDocuments(vtl::TDokumentiForm &dialog)
+{
+    dialog.hide();
+    dialog.filter1->clear();
+    dialog.choose();
+}
+
+void typed(QLineEdit *edit, vtl::widgets::DBGrid &grid, const QString &text)
+{
+    edit->setText(text);
+    painted(grid);
+}
+
+void pressedEnd(vtl::widgets::DBGrid &grid)
+{
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    painted(grid);
+}
 
 // The receipt window on a set: opening a document and New Document as its handlers do them.
 class ReceiptWindow
@@ -105,7 +180,7 @@ private:
     int shown = 0;
 };
 
-std::vector<Action> actions(const std::function<ReceiptWindow &()> &receipt)
+std::vector<Action> actions(const std::function<ReceiptWindow &()> &receipt, const std::function<Screens &()> &screens)
 {
     const QDate today = QDate::currentDate();
     const auto day = [](const QDate &date) { return date.toString(Qt::ISODate); };
@@ -115,27 +190,53 @@ std::vector<Action> actions(const std::function<ReceiptWindow &()> &receipt)
                 db.exec(statement, {{"proizvod", QString(QStringLiteral("-1") + makers)}, {"dni", 30}});
         };
     };
-    const QString pick = document::ItemLookup::Rules::sales(false).pickSql;
+    const document::ItemLookup::Rules pickRules = document::ItemLookup::Rules::sales(false);
+    const QString pick = pickRules.pickSql;
+    const auto pickKeys = pickRules.pickKeys;
+    const auto documentKeys = vtl::documentsPageKeys();
     const auto filtered = [](const char *text) { return QString(u'%' + QString::fromUtf8(text) + u'%'); };
+    const auto search = [=]() -> vtl::TSearchForm & { return screens().search; };
+    const auto sales = [=]() -> vtl::TDokumentiForm & { return screens().salesDocuments; };
+    const auto receiptList = [=]() -> vtl::TDokumentiForm & { return screens().receiptDocuments; };
     return {
         {"stock_report", [](Connection &db) { runReport(db, 201); }, true},
         {"orders_fill_one_maker", orders(QStringLiteral(",1"))},
         {"orders_fill_five_makers", orders(QStringLiteral(",1,2,3,4,5"))},
-        {"item_pick_open", [=](Connection &db) { openAll(db, pick, {{"KOD", QStringLiteral("%%")}, {"NAME", QStringLiteral("%%")}}); }},
+        {"item_pick_open",
+         [=](Connection &db) { openAll(db, pick, {{"KOD", QStringLiteral("%%")}, {"NAME", QStringLiteral("%%")}}, pickKeys); }},
+        {"item_pick_open_screen", [=](Connection &) { openPick(search()); }},
         {"item_pick_keystroke",
-         [=](Connection &db) { openAll(db, pick, {{"KOD", QStringLiteral("%%")}, {"NAME", filtered("Item 4711")}}); }},
+         [=](Connection &db) { openAll(db, pick, {{"KOD", QStringLiteral("%%")}, {"NAME", filtered("Item 4711")}}, pickKeys); }},
+        {"item_pick_keystroke_screen",
+         [=](Connection &) { typed(search().name_ed, *search().DBGrid1, QStringLiteral("Item 4711")); }, false,
+         [=](Connection &) { openPick(search()); }},
+        {"item_pick_end_screen", [=](Connection &) { pressedEnd(*search().DBGrid1); }, false,
+         [=](Connection &) { openPick(search()); }},
         {"sales_documents_open",
-         [](Connection &db) {
-             openAll(db, vtl::documentsStatement(vtl::TDokumentiForm::Module::Sales), {{"FILTER", QStringLiteral("%%")}});
+         [=](Connection &db) {
+             openAll(db, vtl::documentsStatement(vtl::TDokumentiForm::Module::Sales), {{"FILTER", QStringLiteral("%%")}},
+                     documentKeys);
          }},
+        {"sales_documents_open_screen", [=](Connection &) { openDocuments(sales()); }},
         {"sales_documents_keystroke",
          [=](Connection &db) {
-             openAll(db, vtl::documentsStatement(vtl::TDokumentiForm::Module::Sales), {{"FILTER", filtered("Customer 17")}});
+             openAll(db, vtl::documentsStatement(vtl::TDokumentiForm::Module::Sales), {{"FILTER", filtered("Customer 17")}},
+                     documentKeys);
          }},
+        {"sales_documents_keystroke_screen",
+         [=](Connection &) { typed(sales().filter1, *sales().DBGrid1, QStringLiteral("Customer 17")); }, false,
+         [=](Connection &) { openDocuments(sales()); }},
+        {"sales_documents_end_screen", [=](Connection &) { pressedEnd(*sales().DBGrid1); }, false,
+         [=](Connection &) { openDocuments(sales()); }},
         {"receipt_documents_open",
-         [](Connection &db) {
-             openAll(db, vtl::documentsStatement(vtl::TDokumentiForm::Module::Receipt), {{"FILTER", QStringLiteral("%%")}});
+         [=](Connection &db) {
+             openAll(db, vtl::documentsStatement(vtl::TDokumentiForm::Module::Receipt), {{"FILTER", QStringLiteral("%%")}},
+                     documentKeys);
          }},
+        {"receipt_documents_open_screen", [=](Connection &) { openDocuments(receiptList()); }},
+        {"receipt_documents_keystroke_screen",
+         [=](Connection &) { typed(receiptList().filter1, *receiptList().DBGrid1, QStringLiteral("Customer 17")); }, false,
+         [=](Connection &) { openDocuments(receiptList()); }},
         {"debtors_report", [](Connection &db) { runReport(db, 401); }, true},
         {"debtors_chart",
          [](Connection &db) {
@@ -200,17 +301,26 @@ struct DataSet
             window = std::make_unique<ReceiptWindow>(settings);
         return *window;
     }
+    Screens &screens()
+    {
+        if (!lists)
+            lists = std::make_unique<Screens>(db);
+        return *lists;
+    }
     std::string label;
     vtl::db::ConnectionSettings settings;
     Connection db;
     qlonglong statusOwn = 0;
     std::unique_ptr<ReceiptWindow> window;
+    std::unique_ptr<Screens> lists;
 };
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ShowingRunner showing;
+    vtl::DialogRunner::install(&showing);
     try {
         const QStringList sets = qEnvironmentVariable("VTL_SCALE_SETS").split(u' ', Qt::SkipEmptyParts);
         if (sets.size() != 2)
@@ -219,19 +329,28 @@ int main(int argc, char **argv)
         std::vector<DataSet *> both{&small, &large};
         // An action's runs on the two sets take turns, so that the load of the machine at the
         // time weighs on both alike and the ratio holds.
-        const std::vector<Action> smallActions = actions([&]() -> ReceiptWindow & { return small.receipt(); });
-        const std::vector<Action> largeActions = actions([&]() -> ReceiptWindow & { return large.receipt(); });
+        const std::vector<Action> smallActions =
+            actions([&]() -> ReceiptWindow & { return small.receipt(); }, [&]() -> Screens & { return small.screens(); });
+        const std::vector<Action> largeActions =
+            actions([&]() -> ReceiptWindow & { return large.receipt(); }, [&]() -> Screens & { return large.screens(); });
         std::vector<std::pair<std::string, double>> ratios;
         std::vector<std::pair<std::string, qlonglong>> spilled;
         for (size_t a = 0; a < smallActions.size(); ++a) {
             const Action *of[] = {&smallActions[a], &largeActions[a]};
             std::vector<double> runs[2];
             qlonglong largeSpills = 0;
-            for (int set = 0; set < 2; ++set)
+            const auto prepared = [&](int set) {
+                if (of[set]->prepare)
+                    of[set]->prepare(both[size_t(set)]->db);
+            };
+            for (int set = 0; set < 2; ++set) {
+                prepared(set);
                 of[set]->run(both[size_t(set)]->db);
+            }
             for (int i = 0; i < rounds; ++i) {
                 for (int set = 0; set < 2; ++set) {
                     DataSet &data = *both[size_t(set)];
+                    prepared(set);
                     const qlonglong before = of[set]->report && set == 1 ? spills(data.db) : 0;
                     runs[set].push_back(elapsedMs([&] { of[set]->run(data.db); }));
                     if (of[set]->report && set == 1)

@@ -68,12 +68,12 @@ void Query::setState(State state)
     emit stateChanged(state);
 }
 
-void Query::fetch(std::unique_ptr<Result> &result, std::vector<FieldInfo> &fields, std::vector<Slot> &rows) const
+void Query::fetch(std::unique_ptr<Result> &result, std::vector<FieldInfo> &fields, std::vector<Slot> &rows, bool rest) const
 {
     if (!m_connection)
         throw Error(QStringLiteral("The query has no connection"));
     MYSQL *mysql = m_connection->session();
-    const QByteArray statement = m_connection->bind(m_select, m_params);
+    const QByteArray statement = pageStatement(rest);
     if (mysql_real_query(mysql, statement.constData(), statement.size()) != 0)
         throw m_connection->failure(statement);
     // The first result with columns is the one shown (a CALL may send more);
@@ -120,6 +120,95 @@ void Query::fetch(std::unique_ptr<Result> &result, std::vector<FieldInfo> &field
         rows.push_back({row, nullptr});
 }
 
+void Query::setPaging(int pageRows, std::vector<PageKey> keys)
+{
+    m_pageRows = std::max(pageRows, 0);
+    for (PageKey &key : keys)
+        key.param = key.param.toUpper();
+    m_pageKeys = std::move(keys);
+}
+
+// `rest`: every row after the ones read (the server knows no offset without a limit).
+QByteArray Query::pageStatement(bool rest) const
+{
+    if (m_pageRows == 0)
+        return m_connection->bind(m_select, m_params);
+    Params params = m_params;
+    for (auto it = m_pageAfter.begin(); it != m_pageAfter.end(); ++it)
+        params.insert(it.key(), it.value());
+    QByteArray statement = m_connection->bind(m_select, params);
+    // An empty statement stays empty, so that the server's answer says what is wrong.
+    if (statement.trimmed().isEmpty())
+        return statement;
+    const bool offset = m_pageKeys.empty() && m_fetched > 0;
+    if (!rest || offset)
+        statement += " limit " + (rest ? QByteArray("18446744073709551615") : QByteArray::number(m_pageRows));
+    if (offset)
+        statement += " offset " + QByteArray::number(m_fetched);
+    return statement;
+}
+
+void Query::startPages()
+{
+    m_fetched = 0;
+    m_more = false;
+    m_pageAfter.clear();
+    for (const PageKey &key : m_pageKeys)
+        m_pageAfter.insert(key.param, QVariant());
+}
+
+void Query::pageRead(const std::vector<Slot> &rows)
+{
+    if (m_pageRows == 0)
+        return;
+    m_fetched += int(rows.size());
+    m_more = int(rows.size()) == m_pageRows;
+    if (rows.empty())
+        return;
+    for (const PageKey &key : m_pageKeys) {
+        const int column = fieldIndex(key.field);
+        if (column < 0)
+            throw Error(QStringLiteral("The query has no field %1").arg(key.field));
+        m_pageAfter.insert(key.param, decode(rows.back(), column));
+    }
+}
+
+void Query::fetchMore()
+{
+    checkOpen();
+    if (m_more)
+        readMore(false);
+}
+
+void Query::fetchAll()
+{
+    checkOpen();
+    if (m_more)
+        readMore(true);
+}
+
+void Query::readMore(bool rest)
+{
+    std::unique_ptr<Result> result;
+    std::vector<FieldInfo> fields;
+    std::vector<Slot> rows;
+    try {
+        fetch(result, fields, rows, rest);
+    } catch (...) {
+        m_more = false; // a view that asks again gets no loop of failures
+        throw;
+    }
+    m_results.push_back(std::move(result));
+    pageRead(rows);
+    if (rest)
+        m_more = false;
+    if (rows.empty())
+        return;
+    const int first = recordCount();
+    m_rows.insert(m_rows.end(), rows.begin(), rows.end());
+    emit rowsFetched(first, recordCount() - 1);
+}
+
 void Query::adopt(std::unique_ptr<Result> result, std::vector<FieldInfo> fields, std::vector<Slot> rows)
 {
     m_pending.clear();
@@ -131,7 +220,9 @@ void Query::adopt(std::unique_ptr<Result> result, std::vector<FieldInfo> fields,
     m_fieldIndex.clear();
     for (int i = 0; i < int(m_fields.size()); ++i)
         m_fieldIndex.insert(m_fields[size_t(i)].name.toUpper(), i);
-    m_result = std::move(result);
+    m_results.clear();
+    if (result)
+        m_results.push_back(std::move(result));
     ++m_generation;
 }
 
@@ -139,11 +230,13 @@ void Query::open()
 {
     close();
     runHooks(m_beforeOpen);
+    startPages();
     std::unique_ptr<Result> result;
     std::vector<FieldInfo> fields;
     std::vector<Slot> rows;
     fetch(result, fields, rows);
     adopt(std::move(result), std::move(fields), std::move(rows));
+    pageRead(m_rows);
     m_current = m_rows.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.empty();
@@ -200,8 +293,31 @@ void Query::refresh(const QString &keyField)
     std::unique_ptr<Result> result;
     std::vector<FieldInfo> fields;
     std::vector<Slot> rows;
-    fetch(result, fields, rows);
+    const Params after = m_pageAfter;
+    const int fetched = m_fetched;
+    const bool more = m_more;
+    try {
+        startPages();
+        fetch(result, fields, rows);
+    } catch (...) {
+        m_pageAfter = after;
+        m_fetched = fetched;
+        m_more = more;
+        throw;
+    }
     adopt(std::move(result), std::move(fields), std::move(rows));
+    pageRead(m_rows);
+    // The pages that held the current row are read again, so that it stays in view; the
+    // reset below tells the views of them.
+    while (m_more && recordCount() <= oldRow) {
+        std::unique_ptr<Result> page;
+        std::vector<FieldInfo> pageFields;
+        std::vector<Slot> pageRows;
+        fetch(page, pageFields, pageRows);
+        m_results.push_back(std::move(page));
+        pageRead(pageRows);
+        m_rows.insert(m_rows.end(), pageRows.begin(), pageRows.end());
+    }
     setState(State::Browse);
     int row = std::min(std::max(oldRow, 0), recordCount() - 1);
     keyColumn = keyField.isEmpty() ? -1 : fieldIndex(keyField);
@@ -339,6 +455,7 @@ void Query::last()
 {
     checkOpen();
     checkBrowseMode();
+    fetchAll();
     moveTo(recordCount() - 1);
     m_eof = true;
     m_bof = m_rows.empty();
@@ -348,6 +465,8 @@ void Query::next()
 {
     checkOpen();
     checkBrowseMode();
+    if (m_current + 1 >= recordCount() && canFetchMore())
+        fetchMore();
     if (m_current + 1 >= recordCount()) {
         m_eof = true;
         return;
@@ -379,13 +498,16 @@ bool Query::locate(const QString &fieldName, const QVariant &wanted)
         return false; // a text that is no value of the field's type matches no row
     }
     checkBrowseMode();
-    for (int row = 0; row < recordCount(); ++row) {
+    for (int row = 0;; ++row) {
+        if (row == recordCount() && canFetchMore())
+            fetchAll();
+        if (row >= recordCount())
+            return false;
         if (value(row, column) == target) {
             setCurrent(row);
             return true;
         }
     }
-    return false;
 }
 
 void Query::edit()

@@ -28,6 +28,11 @@ namespace vtl::db {
 /// - open() reads all rows at once and keeps the server's buffered rows; a
 ///   value is decoded when it is read, and an edited or appended row keeps its
 ///   typed values in an overlay. open() on an open query runs it afresh.
+/// - Paging (setPaging): open() reads the first page only and fetchMore() the next, so
+///   that a list shows its first screen without reading every row. With keys, the next
+///   page is read after the last row fetched by the statement's own condition on the
+///   keys' parameters, which are NULL for the first page; without, by offset. last(),
+///   locate() and refresh() read the pages they need first.
 /// - Rows are numbered from 0; recNo() is -1 while there is no row.
 /// - Moving the cursor while editing posts the row when a value was set and
 ///   cancels it otherwise (so an appended row left untouched disappears).
@@ -55,6 +60,14 @@ public:
     /// whole row or data set (open, scroll, post, cancel, refresh).
     using DataChangeHook = std::function<void(Query &, int column)>;
 
+    /// A key of keyed pages: the statement's parameter `param` takes the value of the
+    /// field `field` of the last row fetched, NULL for the first page.
+    struct PageKey
+    {
+        QString param;
+        QString field;
+    };
+
     explicit Query(Connection *connection = nullptr, QObject *parent = nullptr);
     ~Query() override;
 
@@ -77,8 +90,20 @@ public:
     const Params &params() const { return m_params; }
     void clearParams() { m_params.clear(); }
 
-    /// Runs the select with its parameters and reads every row. Throws Error.
+    /// Runs the select with its parameters and reads every row, or the first page. Throws Error.
     void open();
+    /// Reads `pageRows` rows at a time from the next open on (0: every row at once).
+    /// With `keys` the statement orders its rows by them (a unique order) and reads only
+    /// rows after the keys' parameters where they are not NULL; it gets no clause of
+    /// its own then but "limit". Without keys the pages are read by offset.
+    void setPaging(int pageRows, std::vector<PageKey> keys = {});
+    int pageRows() const { return m_pageRows; }
+    /// Whether rows past the ones read may be there (paging only).
+    bool canFetchMore() const { return m_state != State::Inactive && m_more; }
+    /// Reads the next page and adds its rows at the end (rowsFetched). Throws Error.
+    void fetchMore();
+    /// Reads every row that is left, in one statement.
+    void fetchAll();
     /// Runs the statement as a direct statement (no rows kept); the query stays closed.
     void execSql();
     /// Drops rows and pending changes.
@@ -165,6 +190,8 @@ signals:
     void rowInserted(int row);
     /// The row at `row` left the query (remove, cancel of an appended row).
     void rowRemoved(int row);
+    /// fetchMore() added the rows `first` to `last` at the end.
+    void rowsFetched(int first, int last);
     /// The cursor stands on `row` (-1: no row).
     void currentRowChanged(int row);
     void stateChanged(vtl::db::Query::State state);
@@ -178,8 +205,12 @@ private:
     };
     struct Result;
 
-    void fetch(std::unique_ptr<Result> &result, std::vector<FieldInfo> &fields,
-               std::vector<Slot> &rows) const;
+    void fetch(std::unique_ptr<Result> &result, std::vector<FieldInfo> &fields, std::vector<Slot> &rows,
+               bool rest = false) const;
+    QByteArray pageStatement(bool rest) const;
+    void readMore(bool rest);
+    void startPages();
+    void pageRead(const std::vector<Slot> &rows);
     void adopt(std::unique_ptr<Result> result, std::vector<FieldInfo> fields, std::vector<Slot> rows);
     QByteArrayView rawField(const Slot &slot, int column) const;
     QVariant decode(const Slot &slot, int column) const;
@@ -200,7 +231,7 @@ private:
     SqlText m_select, m_insert, m_update, m_delete;
     Params m_params;
     State m_state = State::Inactive;
-    std::unique_ptr<Result> m_result;
+    std::vector<std::unique_ptr<Result>> m_results; // one a page read
     std::vector<FieldInfo> m_fields;
     QHash<QString, int> m_fieldIndex;
     std::vector<Slot> m_rows;
@@ -215,6 +246,11 @@ private:
     bool m_modified = false;
     std::vector<Hook> m_beforeOpen, m_afterOpen, m_beforeClose, m_afterScroll;
     std::vector<DataChangeHook> m_dataChange;
+    int m_pageRows = 0;
+    std::vector<PageKey> m_pageKeys;
+    Params m_pageAfter; // the keys' parameters for the next page
+    int m_fetched = 0;  // the server's rows read so far, the offset of the next page
+    bool m_more = false;
 };
 
 } // namespace vtl::db

@@ -22,13 +22,16 @@ using vtl::widgets::DBGridColumn;
 namespace {
 
 // %1 the header table, %2 its type table, %3 a further condition. The headers come first,
-// read backwards along their key, so the list needs no sort of its own however many there
-// are; the names are then looked up by key.
+// read backwards along their key (number, type), so the list needs no sort of its own
+// however many there are and each page starts after the last header shown; the names are
+// then looked up by key (the type table's named: with its few rows the server would rather
+// buffer them, and the join buffer loses the headers' order, so every header is sorted).
 const char *const documentsSelect =
     "select straight_join %1.num as nomer, %2.name as tfp, vtl_cp.name, %1.dat, %1.total as sumapl, "
-    "vtl_users.name as dilar from %1,vtl_cp,%2,vtl_users where %3vtl_cp.id=%1.id_cp and "
+    "vtl_users.name as dilar, %1.typ as tip from %1,vtl_cp,%2 force index (primary),vtl_users where %3vtl_cp.id=%1.id_cp and "
     "%1.typ=%2.id and %1.usr=vtl_users.id and (vtl_cp.name like :FILTER or "
-    "vtl_users.name like :FILTER or %1.dat like :FILTER) order by num desc";
+    "vtl_users.name like :FILTER or %1.dat like :FILTER) and (:AFTER_NOMER is null or "
+    "%1.num < :AFTER_NOMER or (%1.num = :AFTER_NOMER and %1.typ < :AFTER_TIP)) order by num desc, %1.typ desc";
 
 const char *const salesLinesSelect =
     "select vtl_items.id as kod, vtl_items.name, vtl_sales_det.quantity as kol, "
@@ -40,6 +43,11 @@ const char *const salesLinesSelect =
 const QColor cream{255, 251, 240};
 
 } // namespace
+
+std::vector<vtl::db::Query::PageKey> documentsPageKeys()
+{
+    return {{QStringLiteral("AFTER_NOMER"), QStringLiteral("nomer")}, {QStringLiteral("AFTER_TIP"), QStringLiteral("tip")}};
+}
 
 QString documentsStatement(TDokumentiForm::Module module)
 {
@@ -91,6 +99,7 @@ TDokumentiForm::TDokumentiForm(vtl::db::Connection &MySQL51, const Setup &setup,
     DBGrid1->setQuery(&SQLQuery1);
 
     SQLQuery1.setSql(documentsStatement(setup.module));
+    SQLQuery1.setPaging(vtl::widgets::pageRows, documentsPageKeys());
     SQLQuery1.addBeforeOpen([this](vtl::db::Query &) { SQLQuery1BeforeOpen(); });
     if (setup.module == Module::Sales)
         createLinesPanel();

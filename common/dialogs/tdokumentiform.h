@@ -89,7 +89,10 @@ private:
     Setup m_setup;
 };
 
-/// The list's statement for a module (its :FILTER parameter bound by the dialog).
+/// The list's statement for a module (its :FILTER parameter bound by the dialog, the
+/// keys of its pages by the query).
 QString documentsStatement(TDokumentiForm::Module module);
+/// The keys of the list's order, by which it is read a page at a time.
+std::vector<vtl::db::Query::PageKey> documentsPageKeys();
 
 } // namespace vtl

@@ -68,9 +68,11 @@ TSearchForm::~TSearchForm()
     DBGrid1->setQuery(nullptr);
 }
 
-bool TSearchForm::pick(const QString &select)
+bool TSearchForm::pick(const QString &select, std::vector<vtl::db::Query::PageKey> pageKeys)
 {
     SQLQuery1.setSql(select);
+    const int rows = pageKeys.empty() ? 0 : vtl::widgets::pageRows;
+    SQLQuery1.setPaging(rows, std::move(pageKeys));
     vtl::execDialog(*this);
     return Tag == 1;
 }

@@ -30,18 +30,26 @@ QIcon calendarIcon(const QColor &colour)
 
 } // namespace
 
-DateEdit::DateEdit(QWidget *parent) : ButtonEdit(parent), m_calendar(new QCalendarWidget(this))
+DateEdit::DateEdit(QWidget *parent) : ButtonEdit(parent)
 {
     button()->setIcon(calendarIcon(palette().color(QPalette::Text)));
+    connect(this, &ButtonEdit::buttonClicked, this, &DateEdit::showCalendar);
+}
+
+QCalendarWidget *DateEdit::calendar()
+{
+    if (m_calendar)
+        return m_calendar;
+    m_calendar = new QCalendarWidget(this);
     m_calendar->setWindowFlags(Qt::Popup);
     m_calendar->setFirstDayOfWeek(Qt::Monday);
     m_calendar->setGridVisible(true);
-    connect(this, &ButtonEdit::buttonClicked, this, &DateEdit::showCalendar);
     connect(m_calendar, &QCalendarWidget::clicked, this, [this](QDate picked) {
         m_calendar->hide();
         setDate(picked);
         setFocus(Qt::PopupFocusReason);
     });
+    return m_calendar;
 }
 
 QDate DateEdit::date() const
@@ -83,11 +91,12 @@ void DateEdit::showCalendar()
     if (isReadOnly())
         return;
     const QDate shown = date();
-    m_calendar->setSelectedDate(shown.isValid() ? shown : QDate::currentDate());
-    m_calendar->adjustSize();
-    m_calendar->move(mapToGlobal(QPoint(0, height())));
-    m_calendar->show();
-    m_calendar->setFocus(Qt::PopupFocusReason);
+    QCalendarWidget *popup = calendar();
+    popup->setSelectedDate(shown.isValid() ? shown : QDate::currentDate());
+    popup->adjustSize();
+    popup->move(mapToGlobal(QPoint(0, height())));
+    popup->show();
+    popup->setFocus(Qt::PopupFocusReason);
 }
 
 } // namespace vtl::widgets

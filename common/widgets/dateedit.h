@@ -28,7 +28,9 @@ public:
 
     /// Opens the calendar below the field, on the field's date (today when empty).
     void showCalendar();
-    QCalendarWidget *calendar() const { return m_calendar; }
+    /// The calendar, made when it is first asked for: a window's many date fields would
+    /// otherwise each build one before the window shows.
+    QCalendarWidget *calendar();
 
     /// Whether the field may be left empty; it may unless told otherwise.
     void setEmptyAllowed(bool allowed) { m_emptyAllowed = allowed; }
@@ -40,7 +42,7 @@ protected:
     bool finishEditing() override;
 
 private:
-    QCalendarWidget *m_calendar;
+    QCalendarWidget *m_calendar = nullptr;
     bool m_emptyAllowed = true;
 };
 

@@ -304,6 +304,15 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
         query->cancel();
         return;
     }
+    // Ctrl+End goes to the last row of the query, not of the rows read so far.
+    if (event->key() == Qt::Key_End && event->modifiers().testFlag(Qt::ControlModifier) && query &&
+        query->canFetchMore()) {
+        try {
+            query->fetchAll();
+        } catch (const std::exception &error) {
+            vtl::showFailure(error, this);
+        }
+    }
     if (plain && event->key() == Qt::Key_Space && state() != EditingState && currentIndex().isValid() &&
         m_model->columns().at(currentIndex().column()).checkBox) {
         event->accept();

@@ -32,6 +32,9 @@ class DBGridModel;
 /// included (or its typing taken back, see setPendingEditOnHide()).
 ///
 /// Column titles are translatable as "columns[<i>].title.caption".
+/// The rows a list reads at a time: a few screens, so that it opens at its first one.
+constexpr int pageRows = 100;
+
 class DBGrid : public QTableView, public vtl::Translatable
 {
     Q_OBJECT

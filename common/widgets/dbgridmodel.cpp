@@ -2,8 +2,10 @@
 
 #include "common/db/query.h"
 #include "common/widgets/displayformat.h"
+#include "common/seams/failure.h"
 #include "common/widgets/fieldcaption.h"
 
+#include <QWidget>
 #include <algorithm>
 #include <utility>
 
@@ -41,6 +43,12 @@ void DBGridModel::setQuery(Query *query)
         connect(query, &Query::rowInserted, this, [this](int row) {
             const Relaying relaying(m_relaying);
             beginInsertRows({}, row, row);
+            endInsertRows();
+            ++m_generation;
+        });
+        connect(query, &Query::rowsFetched, this, [this](int first, int last) {
+            const Relaying relaying(m_relaying);
+            beginInsertRows({}, first, last);
             endInsertRows();
             ++m_generation;
         });
@@ -209,6 +217,23 @@ bool DBGridModel::setField(int row, int column, const QString &text)
     } catch (const std::exception &error) {
         m_error = QString::fromUtf8(error.what());
         return false;
+    }
+}
+
+bool DBGridModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_query && m_query->canFetchMore();
+}
+
+void DBGridModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    // Views ask from their own events, where nothing above would show the failure.
+    try {
+        m_query->fetchMore();
+    } catch (const std::exception &error) {
+        vtl::showFailure(error, qobject_cast<QWidget *>(QObject::parent()));
     }
 }
 

@@ -10,7 +10,8 @@ namespace vtl::widgets {
 
 /// A table model over a Query: one row per query row, read in place (no copy), one
 /// column per DBGridColumn. Edits go into the query's current row (edit state, value
-/// set) and wait there for the window to post and apply them.
+/// set) and wait there for the window to post and apply them. The rows of a paged
+/// query are fetched as the views scroll to them.
 class DBGridModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -50,6 +51,9 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    /// A paged query reads its next page when a view reaches the rows read so far.
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 signals:

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/db/connection.h"
+
 #include <QObject>
 #include <QString>
 
@@ -59,8 +61,11 @@ public:
 
     Rules rules;
 
+    /// The pick list's select for these rules (its labels as literals of `connection`),
+    /// in the key order, with the condition of its keyed pages on :AFTER_KOD.
+    static QString pickSql(const vtl::db::Connection &connection, const Rules &rules);
+
 private:
-    QString pickSql() const;
 
     TMainForm &m_window;
     vtl::widgets::ButtonEdit *m_klient;

@@ -1,8 +1,10 @@
 #pragma once
+#include "common/db/query.h"
+
 #include <QObject>
 #include <QString>
-
 #include <functional>
+#include <vector>
 
 class QLineEdit;
 
@@ -28,6 +30,8 @@ public:
         bool goodsOnly = true;
         /// The pick list's select: columns `kod` and `name`, conditions on :KOD and :NAME.
         QString pickSql;
+        /// The keys of its order, by which it is read a page at a time.
+        std::vector<vtl::db::Query::PageKey> pickKeys;
         /// Runs after a typed item was found (sales: the price look-up).
         std::function<void()> found = {};
 

@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QShowEvent>
+#include <QTimer>
 
 #include <exception>
 #include <stdexcept>
@@ -117,9 +118,19 @@ void TMainForm::start()
     // definition is loaded, so that start-up changes its texts on top of the translation.
     ensurePolished();
     FormCreate();
-    SearchForm = std::make_unique<vtl::TSearchForm>(MySQL51, vtl::TSearchForm::Variant::Documents, lang, this);
-    DokumentiForm = std::make_unique<vtl::TDokumentiForm>(
-        MySQL51, vtl::TDokumentiForm::Setup{m_definition.documents, lang, int(tip), m_proforma}, this);
+    SearchForm.setFactory([this] {
+        return std::make_unique<vtl::TSearchForm>(MySQL51, vtl::TSearchForm::Variant::Documents, lang, this);
+    });
+    DokumentiForm.setFactory([this] {
+        return std::make_unique<vtl::TDokumentiForm>(
+            MySQL51, vtl::TDokumentiForm::Setup{m_definition.documents, lang, int(tip), m_proforma}, this);
+    });
+    // The dialogs serve later actions only: they are made when the window has been shown,
+    // so that its first screen does not wait for them.
+    QTimer::singleShot(0, this, [this] {
+        SearchForm.make();
+        DokumentiForm.make();
+    });
 }
 
 QString TMainForm::option(QChar shortName, const QString &longName) const

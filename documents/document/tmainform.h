@@ -1,5 +1,6 @@
 #pragma once
 #include "common/db/connection.h"
+#include "common/deferred.h"
 #include "common/db/query.h"
 #include "common/db/script.h"
 #include "common/dialogs/tdokumentiform.h"
@@ -68,8 +69,9 @@ public:
     vtl::widgets::Edit *klient = nullptr;
     QLabel *klname = nullptr;
 
-    std::unique_ptr<vtl::TSearchForm> SearchForm;
-    std::unique_ptr<vtl::TDokumentiForm> DokumentiForm;
+    /// The two dialogs, made once the window has been shown (or when first used before).
+    vtl::Deferred<vtl::TSearchForm> SearchForm;
+    vtl::Deferred<vtl::TDokumentiForm> DokumentiForm;
 
     /// The configured language.
     const QString lang;

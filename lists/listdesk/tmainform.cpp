@@ -28,6 +28,8 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
     Query.setSql(QString::fromLatin1(definitionSql));
     DBGrid1->setQuery(&SQLQuery1);
     DBGrid1->setReadOnly(true);
+    // A list of any length opens at its first screen; the grid reads on as it scrolls.
+    SQLQuery1.setPaging(vtl::widgets::pageRows);
 
     SQLQuery1.addBeforeOpen([this](vtl::db::Query &) { SQLQuery1BeforeOpen(); });
     SQLQuery1.addAfterOpen([this](vtl::db::Query &) { SQLQuery1AfterOpen(); });
@@ -103,10 +105,14 @@ void TMainForm::obnovi()
 }
 
 // The statement run: the select, the filter clause, the sort and its direction, joined as
-// they are (each clause brings its own leading blank). The filter texts are parameters.
+// they are (each clause brings its own leading blank), and the first column, the list's id,
+// after them: the pages are read by offset, and rows of equal sort values could otherwise
+// come in another order on every page, shown twice or not at all. The filter texts are
+// parameters.
 void TMainForm::SQLQuery1BeforeOpen()
 {
-    SQLQuery1.setSql(selectText + filterClause + sort.clause + sort.direction);
+    const QString tieBreak = selectText.isEmpty() ? QString() : QStringLiteral(", 1");
+    SQLQuery1.setSql(selectText + filterClause + sort.clause + sort.direction + tieBreak);
     for (int i = 0; i < filterEdits.size(); ++i)
         SQLQuery1.setParam(filterParam(i), QString(u'%' + filterEdits[i]->text() + u'%'));
 }

@@ -2,10 +2,13 @@
 // statements that read the whole history return: both run on one generated data set with
 // the corner cases the kept figures must get right (a sold-out batch, a service with a
 // receipt line, a deleted batch, a renamed item, an overpaid invoice, an invoice moved to
-// another counterparty, a deleted document, wastage, series without documents).
+// another counterparty, a deleted document, wastage, series without documents). The lists
+// read a page at a time are read so here too, in pages of a few rows, so that every page
+// boundary the keys must get right is crossed.
 #include "common/db/field.h"
 #include "common/db/query.h"
 #include "common/dialogs/tdokumentiform.h"
+#include "documents/document/counterpartylookup.h"
 #include "documents/document/itemlookup.h"
 #include "documents/document/rules.h"
 #include "lists/expenses/journal.h"
@@ -34,6 +37,11 @@ const char *const itemPickBySum =
     "select vtl_items.id as kod, concat(vtl_items.name, ' / ', if(vtl_items.isservice=1, 'na', "
     "sum(vtl_del_det.quantity_rem))) as name from vtl_items, vtl_del_det where vtl_items.id=vtl_del_det.id "
     "and vtl_items.id>0 %1group by 1 having kod like :KOD and name like :NAME order by name";
+const char *const receiptPickUnordered =
+    "select id as kod,name as name from vtl_items where id>0 and isservice=0 having kod like :KOD and name like :NAME";
+const char *const counterpartyPickUnordered =
+    "select id as kod, concat(trim(name), '      ', %1, trim(reg_n), '      ', %2, trim(adr_del)) "
+    "as name from vtl_cp where id>0 having %3 like :KOD and name like :NAME";
 const char *const documentsByJoin =
     "select %1.num as nomer, %2.name as tfp, vtl_cp.name, %1.dat, %1.total as sumapl, "
     "vtl_users.name as dilar from %1,vtl_cp,%2,vtl_users where %3vtl_cp.id=%1.id_cp and "
@@ -206,6 +214,27 @@ protected:
         return found;
     }
 
+    // The rows of a list read in pages of `pageRows` by its keys, without the columns that
+    // only carry a key (`keyColumns` at the end).
+    static Rows pagedRows(const QString &sql, std::vector<vtl::db::Query::PageKey> keys, const Params &params,
+                          int keyColumns = 0)
+    {
+        vtl::db::Query query(&database->connection());
+        query.setSql(sql);
+        query.setPaging(7, std::move(keys));
+        for (auto it = params.begin(); it != params.end(); ++it)
+            query.setParam(it.key(), it.value());
+        query.open();
+        Rows found;
+        for (query.first(); !query.eof(); query.next()) {
+            QStringList row;
+            for (int i = 0; i + keyColumns < query.fieldCount(); ++i)
+                row << query.field(i).toString();
+            found << row;
+        }
+        return found;
+    }
+
     // Runs every statement of a report definition but the last and returns the last one's rows.
     static Rows reportRows(const QString &definition, const ReportInputs &inputs)
     {
@@ -231,7 +260,8 @@ TestDatabase *KeyedStatementsTest::database = nullptr;
 TEST_F(KeyedStatementsTest, TheItemPickListShowsWhatSummingEveryBatchShows)
 {
     for (const bool wastage : {false, true}) {
-        const QString ours = document::ItemLookup::Rules::sales(wastage).pickSql;
+        const document::ItemLookup::Rules rules = document::ItemLookup::Rules::sales(wastage);
+        const QString ours = rules.pickSql;
         const QString summing =
             QString::fromLatin1(itemPickBySum).arg(wastage ? QStringLiteral("and vtl_items.isservice=0 ") : QString());
         for (const char *name : {"%%", "%Item 1%", "%/ na%", "%/ 0.000%", "%Item 7 /%", "%Renamed%", "%Item 14 /%"}) {
@@ -241,7 +271,44 @@ TEST_F(KeyedStatementsTest, TheItemPickListShowsWhatSummingEveryBatchShows)
             const bool servicesOnly =
                 QLatin1String(name) == QLatin1String("%/ na%") || QLatin1String(name) == QLatin1String("%Item 14 /%");
             EXPECT_EQ(expected.isEmpty(), wastage && servicesOnly) << name;
-            EXPECT_EQ(difference(rows(ours, params), expected), QString()) << "wastage " << wastage << ", filter " << name;
+            EXPECT_EQ(difference(pagedRows(ours, rules.pickKeys, params), expected), QString())
+                << "wastage " << wastage << ", filter " << name;
+        }
+    }
+}
+
+// The pick lists that had no order of their own were read in the key order of their table;
+// now they ask for it, so that they can be read a page at a time.
+TEST_F(KeyedStatementsTest, PickListsReadInPagesShowWhatTheTableScanShows)
+{
+    vtl::db::Connection &db = database->connection();
+    const document::ItemLookup::Rules receipt = document::ItemLookup::Rules::receipt();
+    using Counterparty = document::CounterpartyLookup::Rules;
+    const auto unordered = [&](const Counterparty &rules) {
+        return QString::fromLatin1(counterpartyPickUnordered)
+            .arg(QString::fromUtf8(db.literal(rules.companyLabel)), QString::fromUtf8(db.literal(rules.addressLabel)),
+                 rules.idFilter);
+    };
+    const std::vector<vtl::db::Query::PageKey> byId{{QStringLiteral("AFTER_KOD"), QStringLiteral("kod")}};
+    const struct
+    {
+        const char *list;
+        QString ours, former;
+        std::vector<vtl::db::Query::PageKey> keys;
+    } lists[] = {
+        {"receipt items", receipt.pickSql, QString::fromLatin1(receiptPickUnordered), receipt.pickKeys},
+        {"sales counterparties", document::CounterpartyLookup::pickSql(db, Counterparty::sales(QStringLiteral("en"))),
+         unordered(Counterparty::sales(QStringLiteral("en"))), byId},
+        {"protocol counterparties", document::CounterpartyLookup::pickSql(db, Counterparty::protocol(QStringLiteral("bg"))),
+         unordered(Counterparty::protocol(QStringLiteral("bg"))), byId},
+    };
+    for (const auto &l : lists) {
+        for (const auto &[kod, name] : {std::pair{"%%", "%%"}, std::pair{"%1%", "%%"}, std::pair{"%%", "%7%"},
+                                        std::pair{"%%", "%nothing like it%"}}) {
+            const Params params{{"KOD", QString::fromLatin1(kod)}, {"NAME", QString::fromLatin1(name)}};
+            const Rows expected = rows(l.former, params);
+            EXPECT_EQ(difference(pagedRows(l.ours, l.keys, params), expected), QString())
+                << l.list << " " << kod << " " << name;
         }
     }
 }
@@ -346,7 +413,9 @@ TEST_F(KeyedStatementsTest, TheDocumentListsShowWhatTheJoinShows)
         for (const QString &filter : {QStringLiteral("%%"), QStringLiteral("%Customer 17%"), thisYear + u'%',
                                       QStringLiteral("%Administrator%")}) {
             const Params params{{"FILTER", filter}};
-            EXPECT_EQ(difference(rows(vtl::documentsStatement(m.module), params), rows(joined, params), 0), QString())
+            EXPECT_EQ(difference(pagedRows(vtl::documentsStatement(m.module), vtl::documentsPageKeys(), params, 1),
+                                 rows(joined, params), 0),
+                      QString())
                 << m.header << " " << filter.toStdString();
         }
     }

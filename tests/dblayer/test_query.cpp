@@ -396,3 +396,120 @@ TEST_F(QueryTest, HooksAndSignalsTellWhatHappened)
 }
 
 } // namespace
+
+namespace {
+
+// A list of 23 rows whose names repeat, read in pages of 5: by offset, and by the keys of its
+// order (name, then pkey), whose condition the statement carries.
+struct PagingCase
+{
+    const char *label;
+    const char *select;
+    std::vector<Query::PageKey> keys;
+};
+
+class PagingTest : public QueryTest, public ::testing::WithParamInterface<PagingCase>
+{
+protected:
+    void SetUp() override
+    {
+        QueryTest::SetUp();
+        exec("delete from doc_lines");
+        for (int i = 1; i <= 23; ++i)
+            connection().exec(QStringLiteral("insert into doc_lines (pkey, name) values (:P, :N)"),
+                              {{"P", i}, {"N", QStringLiteral("n%1").arg(i % 4)}});
+        q.setSql(QString::fromLatin1(GetParam().select));
+        q.setUpdateSql("update doc_lines set note=:NOTE where pkey=:OLD_PKEY");
+        q.setPaging(5, GetParam().keys);
+        q.open();
+    }
+    QStringList keysRead()
+    {
+        QStringList keys;
+        for (int row = 0; row < q.recordCount(); ++row)
+            keys << q.value(row, 0).toString();
+        return keys;
+    }
+    // Every row of the statement in its order, read at once.
+    QStringList everyKey()
+    {
+        Query all(&connection());
+        all.setSql(q.sql());
+        all.open();
+        QStringList keys;
+        for (all.first(); !all.eof(); all.next())
+            keys << all.field("pkey").toString();
+        return keys;
+    }
+};
+
+TEST_P(PagingTest, ReadsPageByPageTheRowsOfOneReadInTheirOrder)
+{
+    EXPECT_EQ(q.recordCount(), 5);
+    EXPECT_TRUE(q.canFetchMore());
+    QSignalSpy fetched(&q, &Query::rowsFetched);
+    q.fetchMore();
+    ASSERT_EQ(fetched.size(), 1);
+    EXPECT_EQ(fetched.at(0).at(0).toInt(), 5);
+    EXPECT_EQ(fetched.at(0).at(1).toInt(), 9);
+    // Walking on reads the pages as it reaches them; the last page is short.
+    QStringList walked;
+    for (q.first(); !q.eof(); q.next())
+        walked << q.field("pkey").toString();
+    EXPECT_EQ(walked, everyKey());
+    EXPECT_FALSE(q.canFetchMore());
+    // A new open starts again at the first page.
+    q.open();
+    EXPECT_EQ(q.recordCount(), 5);
+    q.fetchAll();
+    EXPECT_EQ(keysRead(), everyKey());
+}
+
+TEST_P(PagingTest, LastLocateAndRefreshReadWhatTheyNeed)
+{
+    q.last();
+    EXPECT_EQ(q.recordCount(), 23);
+    EXPECT_EQ(q.field("pkey").toString(), everyKey().last());
+    q.open();
+    ASSERT_TRUE(q.locate("pkey", 21));
+    EXPECT_EQ(q.field("pkey").toInt(), 21);
+    q.open();
+    EXPECT_FALSE(q.locate("pkey", 99));
+    // A refresh reads again the pages up to the current row.
+    q.open();
+    q.fetchMore();
+    q.moveTo(7);
+    const QString current = q.field("pkey").toString();
+    q.refresh("pkey");
+    EXPECT_GE(q.recordCount(), 8);
+    EXPECT_EQ(q.field("pkey").toString(), current);
+}
+
+TEST_P(PagingTest, ChangesToRowsFetchedLaterAreApplied)
+{
+    q.moveTo(2);
+    q.edit();
+    q.field("note").setValue("early");
+    q.post();
+    q.fetchMore();
+    q.fetchMore();
+    q.moveTo(12);
+    const int later = q.field("pkey").toInt();
+    q.edit();
+    q.field("note").setValue("later");
+    q.post();
+    q.applyUpdates();
+    EXPECT_EQ(stored("note", later).toString(), "later");
+    EXPECT_EQ(stored("note", q.value(2, 0).toInt()).toString(), "early");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PagingTest,
+    ::testing::Values(PagingCase{"offset", "select pkey, name, note from doc_lines order by name, pkey", {}},
+                      PagingCase{"keys",
+                                 "select pkey, name, note from doc_lines where (:AFTER_NAME is null or name > :AFTER_NAME "
+                                 "or (name = :AFTER_NAME and pkey > :AFTER_PKEY)) order by name, pkey",
+                                 {{"AFTER_NAME", "name"}, {"AFTER_PKEY", "pkey"}}}),
+    [](const ::testing::TestParamInfo<PagingCase> &info) { return std::string(info.param.label); });
+
+} // namespace

@@ -297,3 +297,35 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.label); });
 
 } // namespace
+
+namespace {
+
+// A list of 250 rows ordered by its key, with the condition of keyed pages on it.
+const char *const longList =
+    "select seq as kod, concat('Row ', seq) as name from seq_1_to_250 where (:AFTER_KOD is null or seq > :AFTER_KOD) "
+    "having kod like :KOD and name like :NAME order by seq";
+
+TEST_F(SearchForm, AListWithKeysShowsItsFirstPageAndReadsTheRestAsTheUserGoesThere)
+{
+    auto form = makeForm();
+    form->name_ed->clear();
+    form->kod_ed->clear();
+    int shownAtOpen = 0, afterFilter = 0;
+    dialogs.answer([&](QDialog &) {
+        shownAtOpen = form->SQLQuery1.recordCount();
+        gui::typeInto(form->kod_ed, "7");
+        afterFilter = form->SQLQuery1.recordCount();
+        form->kod_ed->clear();
+        form->DBGrid1->setFocus();
+        QTest::keyClick(form->DBGrid1, Qt::Key_End, Qt::ControlModifier);
+        gui::press(Qt::Key_Return);
+    });
+    ASSERT_TRUE(form->pick(QString::fromLatin1(longList), {{QStringLiteral("AFTER_KOD"), QStringLiteral("kod")}}));
+    EXPECT_EQ(shownAtOpen, vtl::widgets::pageRows);
+    EXPECT_EQ(afterFilter, 43) << "the ids holding a 7 fit in one page";
+    EXPECT_EQ(form->SQLQuery1.recordCount(), 250);
+    EXPECT_EQ(form->kod(), "250");
+    EXPECT_EQ(form->name(), "Row 250");
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTest>
+#include <set>
 
 namespace lists::test {
 namespace {
@@ -27,7 +28,7 @@ TEST_F(Startup, OpensTheDefinitionLockedWithOneFilterTabPerColumn)
     auto window = open(100);
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
     EXPECT_EQ(window->windowTitle(), caption("Fixture list"));
-    EXPECT_EQ(window->SQLQuery1.sql(), "select id, name, note, code from t_fix order by 2 asc")
+    EXPECT_EQ(window->SQLQuery1.sql(), "select id, name, note, code from t_fix order by 2 asc, 1")
         << "the first open has no filter clause";
     EXPECT_EQ(columnTexts(*window, 1), (Texts{"Alpha", "Bravo", "Charlie"}));
 
@@ -178,7 +179,7 @@ TEST_F(Filters, EveryLaterOpenFiltersOnEveryColumnAsParameters)
     typeFilter(*window, 1, "r");
     EXPECT_EQ(window->SQLQuery1.sql(),
               "select id, name, note, code from t_fix having 1=1 and `id` like :FILTER0 and `name` like :FILTER1"
-              " and `note` like :FILTER2 and `code` like :FILTER3 order by 2 asc");
+              " and `note` like :FILTER2 and `code` like :FILTER3 order by 2 asc, 1");
     EXPECT_EQ(columnTexts(*window, 1), (Texts{"Bravo", "Charlie"}));
     typeFilter(*window, 2, "c");
     EXPECT_EQ(columnTexts(*window, 1), (Texts{"Charlie"})) << "all filters apply";
@@ -251,7 +252,7 @@ TEST_F(Sorting, TitleOfTheSortedColumnFlipsTheDirection)
     vtl::test::clickTitle(window->DBGrid1, 1);
     EXPECT_EQ(columnTexts(*window, 1), (Texts{"Alpha", "Bravo", "Charlie"}));
     vtl::test::clickTitle(window->DBGrid1, 2);
-    EXPECT_TRUE(window->SQLQuery1.sql().endsWith(" order by 3 asc"));
+    EXPECT_TRUE(window->SQLQuery1.sql().endsWith(" order by 3 asc, 1"));
     vtl::test::clickTitle(window->DBGrid1, 0);
     EXPECT_EQ(columnTexts(*window, 0), (Texts{"1", "2", "3"}));
 }
@@ -263,7 +264,7 @@ TEST_F(Sorting, EmptyDirectionFirstGivesDescending)
     list.orderasc = "";
     addDefinition(list);
     auto window = show(100);
-    EXPECT_EQ(window->SQLQuery1.sql(), "select id, name, note, code from t_fix order by 1 ");
+    EXPECT_EQ(window->SQLQuery1.sql(), "select id, name, note, code from t_fix order by 1 , 1");
     vtl::test::clickTitle(window->DBGrid1, 0);
     EXPECT_EQ(columnTexts(*window, 0), (Texts{"3", "2", "1"}));
 }
@@ -273,7 +274,7 @@ TEST_F(Sorting, KeepsTheFiltersAndHiddenColumnsCount)
     auto window = show(100);
     typeFilter(*window, 1, "a");
     window->DBGrid1->titleClicked(3); // the hidden code column is position 4
-    EXPECT_TRUE(window->SQLQuery1.sql().endsWith(" like :FILTER3 order by 4 asc"));
+    EXPECT_TRUE(window->SQLQuery1.sql().endsWith(" like :FILTER3 order by 4 asc, 1"));
     EXPECT_EQ(columnTexts(*window, 1), (Texts{"Alpha", "Bravo", "Charlie"}));
 }
 
@@ -310,6 +311,33 @@ TEST_F(Editing, UnlockedCellIsSavedThroughTheUpdateStatement)
     EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
     EXPECT_EQ(value("select concat(name, '/', note) from t_fix where id=2"), "Alpha One/first");
     EXPECT_EQ(window->SQLQuery1.pendingCount(), 0);
+}
+
+// A list longer than a page is read as the grid scrolls: rows of equal names across the page
+// boundaries show once each, and a cell of a row read later is saved like any other.
+TEST_F(Editing, RowsReadAsTheGridScrollsShowOnceAndSave)
+{
+    db().exec("insert into t_fix (name, note, code) select 'Same', 's', 20 from seq_1_to_250");
+    auto window = showUnlocked(fixtureList());
+    EXPECT_EQ(window->SQLQuery1.recordCount(), vtl::widgets::pageRows);
+    while (window->SQLQuery1.canFetchMore())
+        window->DBGrid1->model()->fetchMore({});
+    const Texts ids = columnTexts(*window, 0);
+    EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 253u);
+    // A value set in a row of the last page, then the grid's editor left, as a cell edit does.
+    window->SQLQuery1.moveTo(240);
+    window->SQLQuery1.edit();
+    window->SQLQuery1.field("note").setValue("read later");
+    emit window->DBGrid1->editingDone();
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+    EXPECT_EQ(value(QStringLiteral("select note from t_fix where id=%1").arg(QString::fromStdString(ids.at(240)))),
+              "read later");
+    // Ctrl+End on a list read in part reads the rest and goes to the last row.
+    window->obnovi();
+    QTest::keyClick(window->DBGrid1, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(window->SQLQuery1.recordCount(), 253);
+    EXPECT_EQ(window->DBGrid1->currentIndex().row(), 252);
+    EXPECT_EQ(window->SQLQuery1.field("id").toString().toStdString(), ids.back());
 }
 
 TEST_F(Editing, LockedGridTakesNoTyping)
