@@ -3,6 +3,7 @@
 #include "common/app/moduleconnection.h"
 #include "common/cipher.h"
 #include "common/commandline.h"
+#include "common/db/keptchanges.h"
 #include "common/proforma.h"
 #include "common/siteaddresses.h"
 #include "common/options.h"
@@ -175,6 +176,20 @@ void TMainForm::readConnection()
     tip = vtl::requireWhole(option(u't', QStringLiteral("tip")));
 }
 
+namespace {
+
+QString documentText(const char *identifier, const char *english)
+{
+    return QCoreApplication::translate("document", english, identifier);
+}
+
+QString withDetail(const QString &text, const QString &detail)
+{
+    return detail.isEmpty() ? text : text + QStringLiteral("\n\n") + detail;
+}
+
+} // namespace
+
 // A setscript that is not made only of "set @<name>:=<whole number>;" is not run and
 // counts as missing.
 void TMainForm::runSetscript()
@@ -184,6 +199,13 @@ void TMainForm::runSetscript()
     script.remove(u'"');
     if (enciphered.isEmpty() || !vtl::setscriptStatements(script)) {
         m_terminate = setscriptRequired();
+        // A script that is there but refused is a faulty start line: the clerk learns why the
+        // program ends, after start-up has gone on to its end.
+        if (m_terminate && !enciphered.isEmpty())
+            vtl::showError(documentText("tmainform.badsetscript.message",
+                                        "The start line's setscript (option -q) is refused: it may hold only "
+                                        "statements \"set @name:=whole number;\". The program ends."),
+                           this);
         return;
     }
     if (setscriptRequired() && !script.contains(QLatin1String("set @user")))
@@ -242,14 +264,9 @@ void TMainForm::DBGrid1EditingDone()
     }
     SQLQuery1.edit();
     SQLQuery1.post();
-    try {
-        SQLQuery1.applyUpdates();
-    } catch (...) {
-        // A refused change (a quantity the document does not allow): the grid shows the
-        // stored line again beside the refusal.
-        SQLQuery1.cancelUpdates();
-        throw;
-    }
+    // A refused change (a quantity the document does not allow): the grid shows the stored
+    // line again beside the refusal; one that met a lost link stays typed for the next save.
+    vtl::db::applyKeepingLost(SQLQuery1);
     // The header's total has followed the stored line.
     reopenHeader();
 }
@@ -270,13 +287,8 @@ void TMainForm::delClick()
     if (answer != vtl::Answer::Yes || !SQLQuery1.isOpen() || SQLQuery1.isEmpty())
         return;
     SQLQuery1.remove();
-    try {
-        SQLQuery1.applyUpdates();
-    } catch (...) {
-        // A line other rows depend on stays: the grid shows it again beside the refusal.
-        SQLQuery1.cancelUpdates();
-        throw;
-    }
+    // A line other rows depend on stays: the grid shows it again beside the refusal.
+    vtl::db::applyKeepingLost(SQLQuery1);
     reopenLines();
 }
 
@@ -304,6 +316,69 @@ void TMainForm::dropClaim()
         return;
     m_claim.clear();
     m_claim.bind(MySQL51);
+}
+
+bool TMainForm::addLine(const LineAdd &add)
+{
+    // The typed line of an Add whose outcome is still unknown: when it was stored after
+    // all, it is not sent again.
+    if (m_lineClaim.pending() && settleLostAdd(add, {}, false))
+        return false;
+    try {
+        m_lineClaim.begin(MySQL51, m_claim.token());
+        add.store();
+    } catch (const vtl::db::Error &error) {
+        if (!error.connectionLost()) {
+            m_lineClaim.done();
+            throw;
+        }
+        settleLostAdd(add, error.message(), true);
+        return false;
+    }
+    m_lineClaim.done();
+    return true;
+}
+
+bool TMainForm::settleLostAdd(const LineAdd &add, const QString &detail, bool announceNotStored)
+{
+    LineClaim::Outcome outcome;
+    try {
+        outcome = m_lineClaim.settle(MySQL51, m_proforma ? vtl::proformaTables(add.lineTable) : add.lineTable,
+                                     headerTable(), m_claim.token(), tip);
+    } catch (const vtl::db::Error &error) {
+        if (!error.connectionLost())
+            throw;
+        throw std::runtime_error(
+            withDetail(documentText("tmainform.addunknown.message",
+                                   "The connection to the server was lost while the line was added, and the server "
+                                   "cannot be reached now. What you typed is kept: press Add again when the server "
+                                   "is back, and the line is stored once."),
+                       detail.isEmpty() ? error.message() : detail)
+                .toStdString());
+    }
+    const bool documentStored = outcome.number.isValid() && !outcome.number.isNull();
+    if (documentStored) {
+        nomer->setText(outcome.number.toString());
+        dropClaim();
+    }
+    if (outcome.stored)
+        add.clearTyped();
+    reopenLines();
+    if (outcome.stored)
+        vtl::showMessage(withDetail(documentText("tmainform.addstored.message",
+                                                "The connection to the server was lost while the line was added. "
+                                                "The line was stored in document %1, shown now.")
+                                        .arg(outcome.number.toString()),
+                                    detail),
+                         this);
+    else if (announceNotStored)
+        vtl::showMessage(withDetail(documentText("tmainform.addnotstored.message",
+                                                "The connection to the server was lost while the line was added. "
+                                                "The line was not stored; what you typed is kept: press Add to "
+                                                "store it."),
+                                    detail),
+                         this);
+    return outcome.stored;
 }
 
 void TMainForm::reopenHeader()
@@ -342,7 +417,7 @@ void TMainForm::DBGrid2EditingDone()
     if (documentShown() && SQLQuery2.state() != vtl::db::Query::State::Insert) {
         SQLQuery2.edit();
         SQLQuery2.post();
-        SQLQuery2.applyUpdates();
+        vtl::db::applyKeepingLost(SQLQuery2);
         SQLQuery2.refresh();
     } else {
         SQLQuery2.cancelUpdates();

@@ -2,6 +2,8 @@
 
 #include "lists/expenses/journal.h"
 
+#include "common/db/keptchanges.h"
+
 #include "common/seams/messageboxes.h"
 #include "common/widgets/gridcolumns.h"
 #include "lists/registers/deletequestion.h"
@@ -113,19 +115,21 @@ void TMainForm::dateChange()
 
 void TMainForm::applyRow()
 {
+    vtl::db::applyKeepingLost(SQLQuery1);
+}
+
+// A new entry is not sent again after a failure, not even a lost link: the journal, read
+// again at the next action, shows whether it was stored.
+void TMainForm::addbtnClick()
+{
+    SQLQuery1.append();
+    SQLQuery1.post();
     try {
         SQLQuery1.applyUpdates();
     } catch (...) {
         SQLQuery1.cancelUpdates();
         throw;
     }
-}
-
-void TMainForm::addbtnClick()
-{
-    SQLQuery1.append();
-    SQLQuery1.post();
-    applyRow();
     openJournal();
 }
 

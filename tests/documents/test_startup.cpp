@@ -175,8 +175,8 @@ class StartUp : public DocumentTest
 {
 };
 
-// -o and -t must be whole numbers: otherwise the error box and a window without a
-// connection, and start-up stops before it could ask the program to end.
+// -o must be a port number and -t a whole number: otherwise the error box and a window
+// without a connection, and start-up stops before it could ask the program to end.
 TEST_F(StartUp, NumbersOfTheStartLineThatAreNoNumbers)
 {
     struct Bad
@@ -197,7 +197,11 @@ TEST_F(StartUp, NumbersOfTheStartLineThatAreNoNumbers)
             messages.messages.clear();
             auto window = open(start.program, arguments);
             const std::string what = (start.program + u' ' + bad.option + u' ' + bad.value).toStdString();
-            EXPECT_EQ(messages.errors(), QStringList{QStringLiteral("\"%1\" is an invalid integer").arg(bad.value)}) << what;
+            const QString message =
+                bad.option == QLatin1String("-o")
+                    ? QStringLiteral("\"%1\" is not a port number (1 to 65535): the start line's option -o.").arg(bad.value)
+                    : QStringLiteral("\"%1\" is an invalid integer").arg(bad.value);
+            EXPECT_EQ(messages.errors(), QStringList{message}) << what;
             EXPECT_FALSE(window->MySQL51.isOpen()) << what;
             EXPECT_FALSE(window->terminateRequested()) << what;
             EXPECT_TRUE(window->nomer->text().isEmpty()) << what;
@@ -254,7 +258,7 @@ TEST_F(StartUp, SetscriptSetsTheUser)
 }
 
 // A setscript without "set @user" still runs, and start-up goes on to its end before the
-// program ends; one that fails the check is not run at all.
+// program ends; one that fails the check is not run at all and says so.
 TEST_F(StartUp, RefusedSetscriptEndsTheProgramAfterStartUp)
 {
     QStringList arguments = startArguments(salesStart(0), clerk5);
@@ -270,7 +274,10 @@ TEST_F(StartUp, RefusedSetscriptEndsTheProgramAfterStartUp)
     EXPECT_TRUE(refused->terminateRequested());
     EXPECT_TRUE(refused->MySQL51.selectValue(QStringLiteral("select @user")).isNull());
     EXPECT_EQ(refused->nomer->text(), QStringLiteral("1"));
-    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join(u'\n').toStdString();
+    // The refusal says so; a script that only lacks the user ends the program quietly.
+    EXPECT_EQ(messages.errors(), QStringList{QStringLiteral("The start line's setscript (option -q) is refused: it may hold "
+                                                            "only statements \"set @name:=whole number;\". The program "
+                                                            "ends.")});
 }
 
 // sales -n opens that document right after the first proposal.
