@@ -363,7 +363,9 @@ bool TMainForm::settleLostAdd(const LineAdd &add, const QString &detail, bool an
     }
     if (outcome.stored)
         add.clearTyped();
-    reopenLines();
+    // A first line that was not stored leaves no document to show, and the fields as typed.
+    if (documentStored || SQLQuery1.isOpen())
+        reopenLines();
     if (outcome.stored)
         vtl::showMessage(withDetail(documentText("tmainform.addstored.message",
                                                 "The connection to the server was lost while the line was added. "

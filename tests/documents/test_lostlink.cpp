@@ -94,7 +94,7 @@ protected:
     static QString stored(const QString &program)
     {
         const QString table = program == QLatin1String("sales") ? QStringLiteral("vtl_sales_det") : QStringLiteral("vtl_del_det");
-        return value(QStringLiteral("select ifnull(group_concat(concat(num, ':', quantity+0) order by pkey), '') from %1")
+        return value(QStringLiteral("select ifnull(group_concat(concat(num, ':', cast(quantity as unsigned)) order by pkey), '') from %1")
                          .arg(table));
     }
 
@@ -232,8 +232,8 @@ TEST_F(KilledServer, EveryLineOfABurstIsStoredOnceOrNotAtAll)
     killer.join();
 
     EXPECT_EQ(stored(QStringLiteral("select count(*) from vtl_sales_mast")), QStringLiteral("1"));
-    EXPECT_EQ(stored(QStringLiteral("select concat(count(*), ' ', count(distinct quantity), ' ', min(quantity+0), ' ', "
-                                    "max(quantity+0)) from vtl_sales_det")),
+    EXPECT_EQ(stored(QStringLiteral("select concat(count(*), ' ', count(distinct quantity), ' ', min(cast(quantity as unsigned)), ' ', "
+                                    "max(cast(quantity as unsigned))) from vtl_sales_det")),
               QStringLiteral("%1 %1 1 %1").arg(lines));
     vtl::db::Connection checker(own.settings());
     checker.open();
