@@ -201,11 +201,13 @@ void TMainForm::runSetscript()
         m_terminate = setscriptRequired();
         // A script that is there but refused is a faulty start line: the clerk learns why the
         // program ends, after start-up has gone on to its end.
-        if (m_terminate && !enciphered.isEmpty())
-            vtl::showError(documentText("tmainform.badsetscript.message",
-                                        "The start line's setscript (option -q) is refused: it may hold only "
-                                        "statements \"set @name:=whole number;\". The program ends."),
-                           this);
+        if (m_terminate && !enciphered.isEmpty()) {
+            const QString refusal = documentText("tmainform.badsetscript.message",
+                                                 "The start line's setscript (option -q) is refused: it may hold only "
+                                                 "statements \"set @name:=whole number;\". The program ends.");
+            qWarning("%s", qUtf8Printable(refusal));
+            vtl::showError(refusal, this);
+        }
         return;
     }
     if (setscriptRequired() && !script.contains(QLatin1String("set @user")))

@@ -82,25 +82,28 @@ protected:
 
 // A setscript that is missing, or is not made only of "set @<name>:=<whole number>;"
 // statements with one for @user, ends the four modules right after start-up with status
-// 0; protocol opens all the same, and a valid setscript keeps every module open.
+// 0; one refused for what it holds says so first, in an error box the program waits on.
+// protocol opens all the same, and a valid setscript keeps every module open.
 TEST_F(ProgramStart, ModulesEndWithoutAValidSetscript)
 {
-    const QList<std::optional<QString>> refused{
-        std::nullopt,
+    const QList<std::optional<QString>> endingQuietly{std::nullopt, QStringLiteral("\"set @num:=4;set @typ:=0;\"")};
+    const QList<QString> refused{
         QStringLiteral("\"set @user:=5;drop table vtl_users;\""),
         QStringLiteral("\"set @user:=5; -- note\""),
         QStringLiteral("\"set @user:=5.5;\""),
         QStringLiteral("\"set @user:=5 or 1;\""),
-        QStringLiteral("\"set @num:=4;set @typ:=0;\""),
     };
     const QList<Start> guarded{receiptStart(), receiptfixStart(), salesStart(0), salesfixStart(1)};
     QList<QPair<QProcess *, QString>> ending;
+    QList<QPair<QProcess *, QString>> saying;
     for (const Start &start : guarded) {
-        for (const std::optional<QString> &script : refused)
+        for (const std::optional<QString> &script : endingQuietly)
             ending.append({&launch(start, script), start.program + u' ' + script.value_or(QStringLiteral("(none)"))});
+        for (const QString &script : refused)
+            saying.append({&launch(start, script), start.program + u' ' + script});
     }
     QProcess &protocolWithout = launch(protocolStart(), std::nullopt);
-    QProcess &protocolRefused = launch(protocolStart(), refused[1]);
+    QProcess &protocolRefused = launch(protocolStart(), refused[0]);
     QList<QProcess *> staying{&protocolWithout, &protocolRefused};
     for (const Start &start : guarded)
         staying.append(&launch(start, QStringLiteral("\"set @user:=5;\"")));
@@ -109,6 +112,19 @@ TEST_F(ProgramStart, ModulesEndWithoutAValidSetscript)
         ASSERT_TRUE(process->waitForFinished(60000)) << what.toStdString() << " did not end";
         EXPECT_EQ(process->exitStatus(), QProcess::NormalExit) << what.toStdString();
         EXPECT_EQ(process->exitCode(), 0) << what.toStdString() << ": " << process->readAll().toStdString();
+    }
+    // The box is up, so the program has not ended; nobody can close it here.
+    for (const auto &[process, what] : saying) {
+        QByteArray output;
+        for (int wait = 0; wait < 60 && !output.contains("setscript (option -q) is refused"); ++wait) {
+            process->waitForReadyRead(1000);
+            output += process->readAll();
+        }
+        EXPECT_TRUE(output.contains("The start line's setscript (option -q) is refused")) << what.toStdString() << ": "
+                                                                                            << output.toStdString();
+        EXPECT_EQ(process->state(), QProcess::Running) << what.toStdString();
+        process->kill();
+        process->waitForFinished(10000);
     }
     for (QProcess *process : staying) {
         EXPECT_FALSE(process->waitForFinished(2000))
