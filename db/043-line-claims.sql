@@ -1,7 +1,6 @@
--- A window sets @line_claim to a token of its own before it adds a line. The first row the
--- Add writes keeps the token (the rows of further batches of the same Add do not), so after a
--- lost connection the window reads back whether its Add was stored instead of sending it again.
--- The receipt lines, as 042-family-line-claims.sql does for the sales family.
+-- The line claim of receipt lines, as 042-family-line-claims.sql keeps it for the sales family:
+-- the row a receipt's Add writes keeps the window's @line_claim, so after a lost connection the
+-- window reads back whether its Add was stored instead of sending it again.
 
 DELIMITER //
 
