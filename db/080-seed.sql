@@ -36,4 +36,4 @@ INSERT INTO vtl_type_sales (id, name, series) VALUES
 
 INSERT INTO vtl_type_protocol (id, name, series) VALUES (0, 'Protocol', 0);
 
-SET SESSION sql_mode = REPLACE(@@sql_mode, ',NO_AUTO_VALUE_ON_ZERO', '');
+SET SESSION sql_mode = TRIM(BOTH ',' FROM REPLACE(CONCAT(',', @@sql_mode, ','), ',NO_AUTO_VALUE_ON_ZERO,', ','));

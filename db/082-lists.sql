@@ -73,7 +73,7 @@ INSERT INTO vtl_listdesk (id, name_en, name_bg, activated, sqlquery, insquery, u
 (8, 'Users', 'Потребители', 1,
  'select id, name, if(pass = '''', '''', ''*****'') as password from vtl_users',
  'insert into vtl_users (name) values (ifnull(:name, ''''))',
- 'update vtl_users set name = ifnull(:name, ''''), pass = if(ifnull(:password, '''') = '''', '''', pass) where id = :id',
+ 'update vtl_users set name = ifnull(:name, ''''), pass = case when ifnull(:password, '''') = '''' then '''' when :password = ''*****'' then pass else :password end where id = :id',
  'delete from vtl_users where id = :id',
  '1', 'asc', 'Id;Name;Password', 'Код;Име;Парола', '60;250;100', '1;0;0', '1;1;1', ';;'),
 

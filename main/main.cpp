@@ -1,3 +1,4 @@
+#include "common/seams/failure.h"
 #include "main/forms.h"
 #include "main/startup.h"
 #include "main/tloginform.h"
@@ -8,8 +9,12 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     vantorel::startup(QCoreApplication::applicationDirPath());
-    vantorel::LoginForm->show();
-    const int result = app.exec();
+    int result = 1;
+    // The log-in refused a database of another schema version: its message was shown, nothing opens.
+    if (!vtl::fatalErrorShown()) {
+        vantorel::LoginForm->show();
+        result = app.exec();
+    }
     vantorel::destroyForms();
     return result;
 }

@@ -36,6 +36,11 @@ void startup(const QString &programFolder)
     QDir::setCurrent(programFolder);
     vtl::guarded(nullptr, [] { vtl::createDefaultConfig(); });
 
+    // The catalogue comes first: the log-in form connects as it is made, and a database of
+    // another schema version is refused there with a message in the user's language.
+    vtl::guarded(nullptr, [] { lang = vtl::configuredLanguage(); });
+    vtl::loadtranslation(lang);
+
     LoginForm = new TLoginForm;
     AboutForm = new TAboutForm;
     MainForm = new TMainForm;
@@ -43,9 +48,6 @@ void startup(const QString &programFolder)
     CompanyForm = new TCompanyForm;
     ConnectionForm = new TConnectionForm;
     OptionsForm = new TOptionsForm;
-
-    vtl::guarded(nullptr, [] { lang = vtl::configuredLanguage(); });
-    vtl::loadtranslation(lang);
 
     SupportForm = new TSupportForm;
     WizardForm = new TWizardForm;

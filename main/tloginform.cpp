@@ -1,12 +1,13 @@
 #include "main/tloginform.h"
 
+#include "common/app/suitedatabase.h"
 #include "main/siteaddresses.h"
 #include "common/commandline.h"
 #include "common/seams/dialogrunner.h"
 #include "common/widgets/dbgrid.h"
 #include "common/seams/guarded.h"
 #include "main/forms.h"
-#include "main/passwordcheck.h"
+#include "common/passwordcheck.h"
 #include "main/tconnectionform.h"
 #include "main/tmainform.h"
 #include "main/tparolaform.h"
@@ -75,7 +76,7 @@ void TLoginForm::FormCreate()
     settings.port = vtl::requirePort(ini.read("SERVER", "port", "3307"), vtl::configPlace("SERVER", "port"));
     settings.database = ini.read("SERVER", "DATABASE", "vtl");
     MySQL51->setSettings(settings);
-    MySQL51->open();
+    vtl::openSuiteDatabase(*MySQL51);
 }
 
 void TLoginForm::MySQL51AfterConnect(vtl::db::Connection &connection)
@@ -144,7 +145,7 @@ void TLoginForm::login()
     }
     loginIni.writeBool("LOGIN", "suser", CheckBox1->isChecked());
 
-    const PasswordCheck check = checkpassword(pass_ed->text(), pass);
+    const vtl::PasswordCheck check = vtl::checkpassword(pass_ed->text(), pass);
     if (!check.accepted) {
         wrong_pass->show();
         return;
@@ -159,7 +160,7 @@ void TLoginForm::login()
     if (check.upgrade && !withoutPassword)
         vtl::guarded(this, [&] {
             MySQL51->exec("update vtl_users set pass= :NEWPASS where id= :ID and pass= :OLDPASS",
-                          {{"NEWPASS", hashpassword(pass_ed->text())}, {"ID", kod}, {"OLDPASS", pass}});
+                          {{"NEWPASS", vtl::hashpassword(pass_ed->text())}, {"ID", kod}, {"OLDPASS", pass}});
         });
     hide();
     connect(MainForm, &TMainForm::closed, this, &QWidget::close, Qt::UniqueConnection);

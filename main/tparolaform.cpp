@@ -5,7 +5,7 @@
 #include "common/seams/messageboxes.h"
 #include "main/forms.h"
 #include "main/language.h"
-#include "main/passwordcheck.h"
+#include "common/passwordcheck.h"
 #include "main/siteaddresses.h"
 #include "main/tloginform.h"
 
@@ -79,12 +79,12 @@ void TParolaForm::AcceptBtnClick()
             return storeFirstPassword();
         vtl::db::Connection &connection = *LoginForm->MySQL51;
         const QVariant stored = connection.selectValue(storedPassword);
-        if (stored.isNull() || !checkpassword(Edit1->text(), stored.toString()).accepted) {
+        if (stored.isNull() || !vtl::checkpassword(Edit1->text(), stored.toString()).accepted) {
             vtl::showMessage(inLanguage("The old password is not correct.", "Старата парола не е вярна."), this);
             Edit1->setFocus();
             return;
         }
-        connection.exec(changePassword, {{"PASS", hashpassword(Edit2->text())}, {"OLD", stored}});
+        connection.exec(changePassword, {{"PASS", vtl::hashpassword(Edit2->text())}, {"OLD", stored}});
         if (connection.affectedRows() == 0) {
             vtl::showMessage(inLanguage("The old password is not correct.", "Старата парола не е вярна."), this);
             return;
@@ -103,7 +103,7 @@ void TParolaForm::storeFirstPassword()
         return;
     }
     vtl::db::Connection &connection = *LoginForm->MySQL51;
-    connection.exec(firstPassword, {{"PASS", hashpassword(Edit2->text())}, {"ID", firstPasswordOf}});
+    connection.exec(firstPassword, {{"PASS", vtl::hashpassword(Edit2->text())}, {"ID", firstPasswordOf}});
     if (connection.affectedRows() == 0) {
         vtl::showMessage(inLanguage("A password has been chosen for this user meanwhile; log in with it.",
                                     "Междувременно за този потребител е избрана парола; влезте с нея."),

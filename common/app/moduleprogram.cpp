@@ -28,6 +28,9 @@ int runModule(int &argc, char **argv, const ModuleFactory &create, ModuleSetting
         loadtranslation(lang);
     });
     const ModuleStart start = create(lang, QCoreApplication::arguments().mid(1));
+    // The start-up refused the database (FatalError): its message was shown, nothing else opens.
+    if (fatalErrorShown())
+        return 1;
     if (settings.maximized)
         start.window->showMaximized();
     else

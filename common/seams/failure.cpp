@@ -6,7 +6,13 @@
 
 #include <QtGlobal>
 
+#include <atomic>
+
 namespace vtl {
+
+namespace {
+std::atomic_bool fatal = false;
+}
 
 void showFailure(const std::exception &error, QWidget *parent)
 {
@@ -18,7 +24,16 @@ void showFailure(const std::exception &error, QWidget *parent)
         if (databaseError->sqlState() == QLatin1String("45000"))
             text = routineMessage(text);
     }
+    if (dynamic_cast<const FatalError *>(&error)) {
+        qWarning("%s", qUtf8Printable(text));
+        fatal = true;
+    }
     showError(text, parent);
+}
+
+bool fatalErrorShown()
+{
+    return fatal;
 }
 
 } // namespace vtl

@@ -23,6 +23,15 @@ struct DBGridColumn
     bool checkBox = false;
     /// Background of the column's cells; invalid: the grid's own.
     QColor color = {};
+    /// A secret such as a password: a cell that holds anything shows secretMask, and its
+    /// editor echoes no character typed.
+    bool secret = false;
 };
+
+/// What a secret column shows for a cell that holds anything.
+inline const QString secretMask = QStringLiteral("*****");
+
+/// The item role under which the grid's model tells its delegate that a column is secret.
+inline constexpr int secretRole = Qt::UserRole + 1;
 
 } // namespace vtl::widgets

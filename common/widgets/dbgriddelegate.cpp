@@ -1,9 +1,11 @@
 #include "common/widgets/dbgriddelegate.h"
 
+#include "common/widgets/dbgridcolumn.h"
 #include "common/widgets/edit.h"
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QStyle>
 
@@ -37,6 +39,8 @@ QWidget *DBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
                                       const QModelIndex &index) const
 {
     m_editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto *line = qobject_cast<QLineEdit *>(m_editor.data()); line && index.data(secretRole).toBool())
+        line->setEchoMode(QLineEdit::Password);
     return m_editor;
 }
 

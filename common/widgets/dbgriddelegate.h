@@ -5,7 +5,8 @@
 namespace vtl::widgets {
 
 /// Paints DBGrid cells: check-box columns as a check box in the middle of the cell on
-/// the column's colour; every other cell as the styled delegate does. A cell editor
+/// the column's colour; every other cell as the styled delegate does; the
+/// editor of a secret column echoes no character. A cell editor
 /// stays open while another window (a message box) or a popup has the focus; moving
 /// on within the window ends its editing, and the grid ends it when its window closes.
 class DBGridDelegate : public QStyledItemDelegate

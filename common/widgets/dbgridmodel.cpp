@@ -158,6 +158,8 @@ QVariant DBGridModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         if (column.checkBox)
             return {};
+        if (column.secret)
+            return vtl::db::valueText(m_query->value(index.row(), field)).isEmpty() ? QString() : secretMask;
         return displayText(m_query->value(index.row(), field), column.displayFormat);
     case Qt::EditRole:
         return vtl::db::valueText(m_query->value(index.row(), field));
@@ -165,6 +167,8 @@ QVariant DBGridModel::data(const QModelIndex &index, int role) const
         if (!column.checkBox)
             return {};
         return vtl::db::valueText(m_query->value(index.row(), field)) == u"1" ? Qt::Checked : Qt::Unchecked;
+    case secretRole:
+        return column.secret;
     case Qt::BackgroundRole:
         return column.color.isValid() ? QVariant(column.color) : QVariant();
     case Qt::TextAlignmentRole:

@@ -1,6 +1,7 @@
 #include "documents/document/tmainform.h"
 
 #include "common/app/moduleconnection.h"
+#include "common/app/suitedatabase.h"
 #include "common/cipher.h"
 #include "common/commandline.h"
 #include "common/db/keptchanges.h"
@@ -159,7 +160,7 @@ void TMainForm::FormCreate()
     handle([this] {
         readConnection();
         startupCaption();
-        MySQL51.open();
+        vtl::openSuiteDatabase(MySQL51);
         for (const QString &statement : preamble())
             MySQL51.execForSession(statement);
         beforeSetscript();

@@ -96,6 +96,11 @@ QString quotedName(const QString &name)
     return parts.join(u'.');
 }
 
+bool holdsSecret(const QString &columnName)
+{
+    return columnName.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0;
+}
+
 QString filterParam(int position)
 {
     return QStringLiteral("FILTER%1").arg(position);

@@ -60,6 +60,10 @@ struct LookUp
 /// dropped, a qualified name ("vtl_cp.grp") quoted part by part.
 QString quotedName(const QString &name);
 
+/// Whether a result column holds a secret: a column named "password" (any case) is shown
+/// masked, and what is typed into it reaches the update statement as its hash.
+bool holdsSecret(const QString &columnName);
+
 /// The parameter that carries the filter text of the result column at `position`.
 QString filterParam(int position);
 

@@ -1,6 +1,7 @@
 #include "lists/listdesk/tmainform.h"
 
 #include "common/formats.h"
+#include "common/passwordcheck.h"
 #include "common/widgets/dbgrid.h"
 #include "lists/registers/deletequestion.h"
 
@@ -178,7 +179,8 @@ DBGridColumn TMainForm::gridColumn(int position) const
                         .width = setup.width,
                         .readOnly = setup.readOnly,
                         .visible = setup.visible,
-                        .color = editable ? vtl::widgets::editableTint : QColor()};
+                        .color = editable ? vtl::widgets::editableTint : QColor(),
+                        .secret = holdsSecret(SQLQuery1.fieldName(position))};
 }
 
 void TMainForm::DBGrid1TitleClick(int column)
@@ -194,8 +196,23 @@ void TMainForm::DBGrid1EditingDone()
         return;
     }
     SQLQuery1.edit();
+    protectTypedSecrets();
     SQLQuery1.post();
     SQLQuery1.applyUpdates();
+}
+
+// A password typed into a secret column goes to the update statement as its hash only;
+// the mask the list shows for a stored one and an emptied cell (no password: the user
+// chooses one at his next log-in) go as they are.
+void TMainForm::protectTypedSecrets()
+{
+    for (int i = 0; i < m_columns.size() && i < SQLQuery1.fieldCount(); ++i) {
+        if (!holdsSecret(SQLQuery1.fieldName(i)))
+            continue;
+        const QString typed = SQLQuery1.field(SQLQuery1.fieldName(i)).toString();
+        if (!typed.isEmpty() && typed != vtl::widgets::secretMask && !vtl::isPasswordHash(typed))
+            SQLQuery1.setValue(i, vtl::hashpassword(typed));
+    }
 }
 
 void TMainForm::addClick()

@@ -65,6 +65,7 @@ private:
     void delClick();
     void applyOrTakeBack();
     void DBGrid1EditingDone();
+    void protectTypedSecrets();
     void DBGrid1DblClick(int column);
     void ToolButton1Click();
 

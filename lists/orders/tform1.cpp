@@ -3,6 +3,7 @@
 #include "lists/orders/fill.h"
 
 #include "common/app/moduleconnection.h"
+#include "common/app/suitedatabase.h"
 #include "common/formats.h"
 #include "common/privatefile.h"
 #include "common/seams/desktop.h"
@@ -79,7 +80,7 @@ void TForm1::FormCreate()
         MySQL51.setSettings(vtl::moduleConnection(m_arguments));
     // The worksheet is a table of the session: a new session (a reconnection) fills it afresh.
     MySQL51.setAfterConnect([this](vtl::db::Connection &) { built = false; });
-    MySQL51.open();
+    vtl::openSuiteDatabase(MySQL51);
     reopen();
 }
 

@@ -1,5 +1,6 @@
 #include "lists/registers/registerwindow.h"
 
+#include "common/app/suitedatabase.h"
 #include "common/cipher.h"
 #include "common/commandline.h"
 #include "common/options.h"
@@ -43,7 +44,7 @@ QString RegisterWindow::option(QChar shortName, const QString &longName) const
 void RegisterWindow::connectFromCommandLine(const QStringList &preamble)
 {
     MySQL51.setSettings(vtl::moduleConnection(m_arguments));
-    MySQL51.open();
+    vtl::openSuiteDatabase(MySQL51);
     for (const QString &statement : preamble)
         MySQL51.execForSession(statement);
 }

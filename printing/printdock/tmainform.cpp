@@ -1,6 +1,7 @@
 #include "printing/printdock/tmainform.h"
 
 #include "common/app/moduleconnection.h"
+#include "common/app/suitedatabase.h"
 #include "common/cipher.h"
 #include "common/commandline.h"
 #include "common/formats.h"
@@ -123,7 +124,7 @@ void TMainForm::connectDatabase()
         for (const QString &statement : vtl::connectionPreamble())
             connection.exec(statement);
     });
-    MySQL51.open();
+    vtl::openSuiteDatabase(MySQL51);
 }
 
 // The request's user variables. Only statements that set user variables to whole

@@ -1,5 +1,6 @@
 #include "printing/templatedesk/tform1.h"
 
+#include "common/app/suitedatabase.h"
 #include "common/seams/dialogrunner.h"
 #include "common/seams/guarded.h"
 #include "common/seams/messageboxes.h"
@@ -136,7 +137,7 @@ void TForm1::ToolButton2Click()
     if (!ok)
         throw std::runtime_error(QStringLiteral("\"%1\" is not a valid integer value").arg(port->text()).toStdString());
     MySQL51.setSettings({host->text(), portNumber, user->text(), pass->text(), db->text()});
-    MySQL51.open();
+    vtl::openSuiteDatabase(MySQL51);
     SQLQuery.open();
 }
 

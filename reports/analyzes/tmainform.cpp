@@ -1,6 +1,7 @@
 #include "reports/analyzes/tmainform.h"
 
 #include "common/app/moduleconnection.h"
+#include "common/app/suitedatabase.h"
 #include "common/db/error.h"
 #include "common/db/script.h"
 #include "common/db/triggerrights.h"
@@ -82,7 +83,7 @@ void TMainForm::FormCreate()
         QDir::setCurrent(m_programFolder);
 
         MySQL51.setSettings(vtl::moduleConnection(m_arguments));
-        MySQL51.open();
+        vtl::openSuiteDatabase(MySQL51);
 
         vtl::db::Script definitions(&MySQL51);
         definitions.setTerminator(QStringLiteral("&"));

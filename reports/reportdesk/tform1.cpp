@@ -1,5 +1,6 @@
 #include "reports/reportdesk/tform1.h"
 
+#include "common/app/suitedatabase.h"
 #include "common/cipher.h"
 #include "common/db/field.h"
 #include "common/options.h"
@@ -179,7 +180,7 @@ void TForm1::FormCreate(const QStringList &arguments)
         views->setCurrentWidget(HtmlViewer1);
         DateEdit1->setDate(QDate::currentDate());
         DateEdit2->setDate(QDate::currentDate());
-        MySQL51.open();
+        vtl::openSuiteDatabase(MySQL51);
         MySQL51.exec(QStringLiteral("SET NAMES UTF8"));
         setWindowTitle(windowTitle() + u' ' + QLatin1String(versiontext));
         QGuiApplication::setApplicationDisplayName(windowTitle());
@@ -335,7 +336,7 @@ void TForm1::SQLQuery1BeforeOpen()
     if (statements.isEmpty())
         fail(runtimeText(RuntimeText::NothingLoaded, lang));
     if (!MySQL51.isOpen())
-        MySQL51.open();
+        vtl::openSuiteDatabase(MySQL51);
     checkDates();
     const Inputs values = inputs();
     runPreparatory(values);

@@ -1,7 +1,9 @@
+#include "common/passwordcheck.h"
 #include "common/widgets/dbgrid.h"
 #include "tests/lists/listdeskfixture.h"
 #include "tests/support/gui.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 
@@ -137,9 +139,10 @@ TEST_F(ShippedLists, EveryDefinitionWorksOnTheDemoData)
 }
 
 // The users list: the administrator keeps his name, a second user of one name is refused by
-// name in the user's language, and clearing a user's Password cell resets it, so that he
-// chooses a new one at his next log-in; any other text there keeps it.
-TEST_F(ShippedLists, TheUsersListRefusesByNameAndResetsPasswords)
+// name in the user's language; a password typed into a user's Password cell, behind a mask, is
+// stored as its hash only, and clearing the cell resets it, so that he chooses a new one at his
+// next log-in.
+TEST_F(ShippedLists, TheUsersListRefusesByNameAndSetsPasswords)
 {
     constexpr qint64 usersList = 8;
     auto window = show(usersList, QStringLiteral("bg"));
@@ -175,11 +178,29 @@ TEST_F(ShippedLists, TheUsersListRefusesByNameAndResetsPasswords)
 
     window->obnovi();
     messages.messages.clear();
-    editCell(*window, 1, password, QStringLiteral("typed"));
-    EXPECT_NE(db().selectValue("select pass from vtl_users where id= :ID", {{"ID", clerk}}).toString(), "typed");
-    EXPECT_NE(db().selectValue("select pass from vtl_users where id= :ID", {{"ID", clerk}}).toString(), "");
+    const auto storedPass = [&] {
+        return db().selectValue("select pass from vtl_users where id= :ID", {{"ID", clerk}}).toString();
+    };
+    editCell(*window, 1, password, QStringLiteral("New pass 1"));
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+    EXPECT_TRUE(vtl::isPasswordHash(storedPass())) << "only the hash is stored";
+    EXPECT_TRUE(vtl::checkpassword(QStringLiteral("New pass 1"), storedPass()).accepted);
+    const QModelIndex cell = window->DBGrid1->model()->index(1, password);
+    EXPECT_EQ(cell.data().toString(), "*****") << "the typed password is not shown";
+
+    // A later change of the row's name stores the same password, and the mask keeps it.
+    const QString hash = storedPass();
+    editCell(*window, 1, name, clerkName + QStringLiteral(" B"));
+    EXPECT_EQ(storedPass(), hash);
+    window->obnovi();
+    editCell(*window, 1, name, clerkName);
+    EXPECT_EQ(storedPass(), hash);
+
     vtl::test::clickCell(window->DBGrid1, 1, password);
     vtl::test::press(Qt::Key_F2);
+    const auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->echoMode(), QLineEdit::Password);
     vtl::test::press(Qt::Key_A, Qt::ControlModifier);
     vtl::test::press(Qt::Key_Backspace);
     vtl::test::press(Qt::Key_Return);

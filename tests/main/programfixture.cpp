@@ -2,7 +2,7 @@
 
 #include "common/translation.h"
 #include "main/forms.h"
-#include "main/passwordcheck.h"
+#include "common/passwordcheck.h"
 #include "main/startup.h"
 #include "main/tloginform.h"
 #include "tests/support/gui.h"
@@ -45,7 +45,7 @@ void ProgramTest::SetUp()
     db().exec("delete from vtl_rights");
     db().exec("delete from vtl_users where id<>0");
     // The administrator's password is empty, but already chosen: no first log-in.
-    static const QString emptyChosen = hashpassword("");
+    static const QString emptyChosen = vtl::hashpassword("");
     db().exec("update vtl_users set pass= :PASS where id=0", {{"PASS", emptyChosen}});
 }
 

@@ -1,7 +1,7 @@
 #include "common/inifile.h"
 #include "common/seams/guarded.h"
 #include "main/forms.h"
-#include "main/passwordcheck.h"
+#include "common/passwordcheck.h"
 #include "main/startup.h"
 #include "main/tloginform.h"
 #include "main/tmainform.h"
@@ -64,19 +64,19 @@ TEST_P(StoredFormTest, LogsInWithThePasswordAndStoresTheSafeForm)
     EXPECT_EQ(LoginForm->MySQL51->selectValue("select @user").toInt(), 5);
     const QString after = storedPass(5);
     EXPECT_TRUE(after.startsWith("$argon2id$")) << after.toStdString();
-    EXPECT_TRUE(checkpassword("Pa55 word", after).accepted);
-    EXPECT_FALSE(checkpassword("pa55 word", after).accepted);
+    EXPECT_TRUE(vtl::checkpassword("Pa55 word", after).accepted);
+    EXPECT_FALSE(vtl::checkpassword("pa55 word", after).accepted);
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, StoredFormTest,
-                         ::testing::Values(StoredForm{"Md5", md5hex("Pa55 word")}, StoredForm{"Plain", "Pa55 word"},
-                                           StoredForm{"SafeHash", hashpassword("Pa55 word")}),
+                         ::testing::Values(StoredForm{"Md5", vtl::md5hex("Pa55 word")}, StoredForm{"Plain", "Pa55 word"},
+                                           StoredForm{"SafeHash", vtl::hashpassword("Pa55 word")}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LoginTest, LetterCaseCountsAndAWrongPasswordOnlyShowsTheLabel)
 {
-    addUser(5, "Maria", md5hex("Secret"));
+    addUser(5, "Maria", vtl::md5hex("Secret"));
     addUser(6, "Marian", "Secret");
     start();
     login("Maria", "secret");
@@ -84,7 +84,7 @@ TEST_F(LoginTest, LetterCaseCountsAndAWrongPasswordOnlyShowsTheLabel)
     EXPECT_TRUE(LoginForm->wrong_pass->isVisible());
     EXPECT_EQ(LoginForm->pass_ed->text(), "secret");
     EXPECT_EQ(LoginForm->pass_ed->displayText(), "******");
-    EXPECT_EQ(storedPass(5), md5hex("Secret")) << "nothing is upgraded without a log-in";
+    EXPECT_EQ(storedPass(5), vtl::md5hex("Secret")) << "nothing is upgraded without a log-in";
     EXPECT_EQ(userid, -1);
     // moving to another row hides the label
     LoginForm->DBGrid1->setFocus();
@@ -133,8 +133,8 @@ TEST_F(LoginTest, AUserWithoutPasswordChoosesOneAtTheFirstLogIn)
     EXPECT_EQ(messages.messages.value(0).text, "Your password has been changed.");
     EXPECT_TRUE(loggedIn());
     EXPECT_EQ(userid, 5);
-    EXPECT_TRUE(checkpassword("Fresh 1", storedPass(5)).accepted);
-    EXPECT_FALSE(checkpassword("", storedPass(5)).accepted);
+    EXPECT_TRUE(vtl::checkpassword("Fresh 1", storedPass(5)).accepted);
+    EXPECT_FALSE(vtl::checkpassword("", storedPass(5)).accepted);
     EXPECT_EQ(ParolaForm->windowTitle(), "Change password") << "the dialog is the password change again";
     EXPECT_TRUE(ParolaForm->Edit1->isVisibleTo(ParolaForm));
 }

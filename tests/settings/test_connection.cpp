@@ -1,6 +1,6 @@
 #include "common/cipher.h"
 #include "main/forms.h"
-#include "main/passwordcheck.h"
+#include "common/passwordcheck.h"
 #include "main/tconnectionform.h"
 #include "main/tloginform.h"
 #include "main/tmainform.h"
@@ -225,7 +225,7 @@ TEST_F(ReconnectTest, ThePasswordChangeTakesTheRightOldPassword)
     MainForm->PassMenu->trigger();
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_EQ(messages.messages[0].text, "Your password has been changed.");
-    EXPECT_TRUE(checkpassword("new", db().selectValue("select pass from vtl_users where id=:ID", {{"ID", clerk}}).toString())
+    EXPECT_TRUE(vtl::checkpassword("new", db().selectValue("select pass from vtl_users where id=:ID", {{"ID", clerk}}).toString())
                     .accepted);
 }
 

@@ -1,6 +1,6 @@
 #include "main/forms.h"
 #include "main/startup.h"
-#include "main/passwordcheck.h"
+#include "common/passwordcheck.h"
 #include "main/tmainform.h"
 #include "main/tparolaform.h"
 #include "tests/main/programfixture.h"
@@ -34,9 +34,9 @@ QString storedForm(Stored form, const QString &password)
     case Stored::Plain:
         return password;
     case Stored::Md5:
-        return md5hex(password);
+        return vtl::md5hex(password);
     case Stored::Safe:
-        return hashpassword(password);
+        return vtl::hashpassword(password);
     }
     return {};
 }
@@ -81,8 +81,8 @@ TEST_P(PasswordChange, ChecksTheOldPasswordAndStoresTheNewOneSafely)
     EXPECT_EQ(stillOpen, !success);
     if (success) {
         EXPECT_TRUE(passOf(5).startsWith("$argon2id$"));
-        EXPECT_TRUE(checkpassword(c.typedNew, passOf(5)).accepted);
-        EXPECT_FALSE(checkpassword(QString(c.typedNew) + "x", passOf(5)).accepted);
+        EXPECT_TRUE(vtl::checkpassword(c.typedNew, passOf(5)).accepted);
+        EXPECT_FALSE(vtl::checkpassword(QString(c.typedNew) + "x", passOf(5)).accepted);
     } else {
         EXPECT_EQ(passOf(5), afterLogin);
     }
@@ -120,7 +120,7 @@ TEST_F(ProgramTest, EmptyNewPasswordLetsTheUserLogInWithAnEmptyPassword)
 
 TEST_F(ProgramTest, PasswordChangeEscClosesAndChangesNothing)
 {
-    addUser(5, "Clerk", hashpassword("abc"));
+    addUser(5, "Clerk", vtl::hashpassword("abc"));
     writeConfig();
     start();
     login("Clerk", "abc");
@@ -138,7 +138,7 @@ TEST_F(ProgramTest, PasswordChangeEscClosesAndChangesNothing)
 // What was typed at an earlier opening is not shown again; every character shows as "*".
 TEST_F(ProgramTest, PasswordDialogStartsEmptyAndMasksWithAsterisks)
 {
-    addUser(5, "Clerk", hashpassword("abc"));
+    addUser(5, "Clerk", vtl::hashpassword("abc"));
     writeConfig();
     start();
     login("Clerk", "abc");

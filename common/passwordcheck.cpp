@@ -1,11 +1,11 @@
-#include "main/passwordcheck.h"
+#include "common/passwordcheck.h"
 
 #include <openssl/evp.h>
 #include <sodium.h>
 
 #include <stdexcept>
 
-namespace vantorel {
+namespace vtl {
 
 namespace {
 
@@ -21,6 +21,11 @@ bool issafeform(const QByteArray &stored)
 }
 
 } // namespace
+
+bool isPasswordHash(const QString &stored)
+{
+    return issafeform(stored.toUtf8());
+}
 
 QString md5hex(const QString &text)
 {
@@ -61,4 +66,4 @@ PasswordCheck checkpassword(const QString &typed, const QString &stored)
     return {};
 }
 
-} // namespace vantorel
+} // namespace vtl

@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-namespace vantorel {
+namespace vtl {
 
 /// The result of checking a typed password against the `pass` value of vtl_users.
 struct PasswordCheck
@@ -20,7 +20,10 @@ PasswordCheck checkpassword(const QString &typed, const QString &stored);
 /// The safe form of a password for vtl_users.pass: a salted Argon2id hash string.
 QString hashpassword(const QString &password);
 
+/// Whether `stored` is already the safe form that hashpassword() makes.
+bool isPasswordHash(const QString &stored);
+
 /// Lower-case hexadecimal MD5 of the text's UTF-8 bytes (the legacy stored form).
 QString md5hex(const QString &text);
 
-} // namespace vantorel
+} // namespace vtl

@@ -1,10 +1,10 @@
-#include "main/passwordcheck.h"
+#include "common/passwordcheck.h"
 
 #include <gtest/gtest.h>
 
-using vantorel::checkpassword;
-using vantorel::hashpassword;
-using vantorel::md5hex;
+using vtl::checkpassword;
+using vtl::hashpassword;
+using vtl::md5hex;
 
 namespace {
 
