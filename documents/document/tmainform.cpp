@@ -353,9 +353,9 @@ bool TMainForm::settleLostAdd(const LineAdd &add, const QString &detail, bool an
             throw;
         throw std::runtime_error(
             withDetail(documentText("tmainform.addunknown.message",
-                                   "The connection to the server was lost while the line was added, and the server "
-                                   "cannot be reached now. What you typed is kept: press Add again when the server "
-                                   "is back, and the line is stored once."),
+                                    "The connection to the server was lost while the line was added, and the server "
+                                    "cannot be reached now. What you typed is kept: press Add again when the server "
+                                    "is back, and the line is stored once."),
                        detail.isEmpty() ? error.message() : detail)
                 .toStdString());
     }
@@ -371,16 +371,16 @@ bool TMainForm::settleLostAdd(const LineAdd &add, const QString &detail, bool an
         reopenLines();
     if (outcome.stored)
         vtl::showMessage(withDetail(documentText("tmainform.addstored.message",
-                                                "The connection to the server was lost while the line was added. "
-                                                "The line was stored in document %1, shown now.")
+                                                 "The connection to the server was lost while the line was added. "
+                                                 "The line was stored in document %1, shown now.")
                                         .arg(outcome.number.toString()),
                                     detail),
                          this);
     else if (announceNotStored)
         vtl::showMessage(withDetail(documentText("tmainform.addnotstored.message",
-                                                "The connection to the server was lost while the line was added. "
-                                                "The line was not stored; what you typed is kept: press Add to "
-                                                "store it."),
+                                                 "The connection to the server was lost while the line was added. "
+                                                 "The line was not stored; what you typed is kept: press Add to "
+                                                 "store it."),
                                     detail),
                          this);
     return outcome.stored;
