@@ -69,7 +69,8 @@ void TMainForm::Timer1Timer()
     if (!silentMode()) {
         const QString folder = QDir::toNativeSeparators(QFileInfo(startup.programFile).absolutePath() + '/');
         const QString text = messages::installedIn.text() + '\n' + folder + '\n' + messages::proceed.text();
-        if (vtl::confirm(messages::installing.text(), text, this) != vtl::Answer::Yes) {
+        // Going on installs; nothing is dropped, so Enter goes on as the question proposes.
+        if (vtl::confirm(messages::installing.text(), text, this, vtl::Answer::Yes) != vtl::Answer::Yes) {
             report(messages::cancelled.text());
             return;
         }

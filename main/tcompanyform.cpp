@@ -1,6 +1,9 @@
 #include "main/tcompanyform.h"
 
+#include "common/seams/everydayrefusal.h"
 #include "common/seams/guarded.h"
+#include "common/widgets/enterchain.h"
+#include "common/widgets/fieldcaption.h"
 #include "main/forms.h"
 #include "main/siteaddresses.h"
 #include "main/tloginform.h"
@@ -32,7 +35,7 @@ TCompanyForm::TCompanyForm(QWidget *parent)
     for (auto [edit, field] : fields) {
         edit->setField(&SQLQuery1, field);
         edit->installEventFilter(this);
-        connect(edit, &vtl::widgets::DBEdit::editingDone, this, &TCompanyForm::edited);
+        connect(edit, &vtl::widgets::DBEdit::editingDone, this, [this, edit] { edited(edit); });
     }
     connect(HelpBtn, &QToolButton::clicked, this, &TCompanyForm::HelpBtnClick);
     connect(CloseBtn, &QToolButton::clicked, this, &QDialog::close);
@@ -54,12 +57,14 @@ void TCompanyForm::FormShow()
     bulstat->setFocus();
 }
 
-void TCompanyForm::edited()
+// A refused text is taken back at once: the field shows what is stored for it again, the
+// message names it, and the next field's change is saved without it.
+void TCompanyForm::edited(vtl::widgets::DBEdit *field)
 {
-    vtl::guarded(this, [this] {
+    vtl::guarded(this, [this, field] {
         SQLQuery1.edit();
         SQLQuery1.post();
-        SQLQuery1.applyUpdates();
+        vtl::applyOrTakeBack(SQLQuery1, vtl::widgets::fieldCaption(field));
     });
 }
 
@@ -72,7 +77,7 @@ bool TCompanyForm::eventFilter(QObject *watched, QEvent *event)
         const QList<QWidget *> chain{bulstat, fname, dan_n, adres, mol, b_smetka, b_kod, b_klon};
         const qsizetype at = chain.indexOf(watched);
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && at >= 0) {
-            chain[(at + 1) % chain.size()]->setFocus();
+            vtl::widgets::moveFocus(chain[at], chain[(at + 1) % chain.size()]);
             return true;
         }
     }

@@ -17,8 +17,8 @@ public:
     /// The company's row; its update statement leaves `vat` to the options dialog.
     vtl::db::Query SQLQuery1;
 
-    /// Stores the row at once.
-    void edited();
+    /// Stores the row at once, after the editing of `field` ended.
+    void edited(vtl::widgets::DBEdit *field);
     void HelpBtnClick();
 
 protected:

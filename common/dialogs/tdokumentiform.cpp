@@ -8,6 +8,7 @@
 #include "common/widgets/dbgrid.h"
 #include "ui_tdokumentiform.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -113,7 +114,8 @@ TDokumentiForm::~TDokumentiForm()
 
 void TDokumentiForm::createLinesPanel()
 {
-    resize(width() + 400, height());
+    // The lines panel widens the dialog, within what a 1280-pixel-wide screen shows.
+    resize(std::min(width() + 400, 1240), height());
     DBGrid2 = new vtl::widgets::DBGrid(ui->panels);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     const QColor editable = vtl::widgets::editableTint;

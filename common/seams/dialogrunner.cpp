@@ -1,5 +1,7 @@
 #include "common/seams/dialogrunner.h"
 
+#include "common/seams/activation.h"
+
 #include <QDialog>
 #include <utility>
 
@@ -29,7 +31,10 @@ DialogRunner &DialogRunner::current()
 
 int execDialog(QDialog &dialog)
 {
-    return DialogRunner::current().exec(dialog);
+    QWidget *window = openingWindow(dialog.parentWidget());
+    const int result = DialogRunner::current().exec(dialog);
+    returnActivation(window);
+    return result;
 }
 
 } // namespace vtl

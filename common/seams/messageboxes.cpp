@@ -1,5 +1,7 @@
 #include "common/seams/messageboxes.h"
 
+#include "common/seams/activation.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <utility>
@@ -28,7 +30,9 @@ public:
         }
         QMessageBox box(QMessageBox::Question, caption, message.text,
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Ignore, parent);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(message.defaultAnswer == Answer::Yes      ? QMessageBox::Yes
+                             : message.defaultAnswer == Answer::Ignore ? QMessageBox::Ignore
+                                                                       : QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
         switch (box.exec()) {
         case QMessageBox::Yes:
@@ -56,19 +60,32 @@ MessageBoxes &MessageBoxes::current()
     return installedBoxes ? *installedBoxes : toolkitBoxes;
 }
 
+namespace {
+
+// Every box goes through here: the window it was opened from is active again afterwards.
+Answer ask(const Message &message, QWidget *parent)
+{
+    QWidget *window = openingWindow(parent);
+    const Answer answer = MessageBoxes::current().show(message, parent);
+    returnActivation(window);
+    return answer;
+}
+
+} // namespace
+
 void showMessage(const QString &text, QWidget *parent)
 {
-    MessageBoxes::current().show({Message::Kind::Information, {}, text}, parent);
+    ask({Message::Kind::Information, {}, text}, parent);
 }
 
 void showError(const QString &text, QWidget *parent)
 {
-    MessageBoxes::current().show({Message::Kind::Error, {}, text}, parent);
+    ask({Message::Kind::Error, {}, text}, parent);
 }
 
-Answer confirm(const QString &caption, const QString &text, QWidget *parent)
+Answer confirm(const QString &caption, const QString &text, QWidget *parent, Answer defaultAnswer)
 {
-    return MessageBoxes::current().show({Message::Kind::Confirmation, caption, text}, parent);
+    return ask({Message::Kind::Confirmation, caption, text, defaultAnswer}, parent);
 }
 
 } // namespace vtl

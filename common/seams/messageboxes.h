@@ -15,6 +15,8 @@ struct Message
     Kind kind = Kind::Information;
     QString caption;
     QString text;
+    /// The button Enter presses in a confirmation box.
+    Answer defaultAnswer = Answer::No;
     bool operator==(const Message &) const = default;
 };
 
@@ -36,7 +38,10 @@ public:
 void showMessage(const QString &text, QWidget *parent = nullptr);
 /// The standard error box showing the error's own message.
 void showError(const QString &text, QWidget *parent = nullptr);
-/// A confirmation box with the buttons Yes, No and Ignore; closing it counts as No.
-Answer confirm(const QString &caption, const QString &text, QWidget *parent = nullptr);
+/// A confirmation box with the buttons Yes, No and Ignore; closing it counts as No. Enter
+/// answers `defaultAnswer`: No, so that a question that deletes or drops something never
+/// does so at a key pressed to move on.
+Answer confirm(const QString &caption, const QString &text, QWidget *parent = nullptr,
+               Answer defaultAnswer = Answer::No);
 
 } // namespace vtl

@@ -33,7 +33,7 @@ public:
     /// Whether the field may be left empty; it may unless told otherwise.
     void setEmptyAllowed(bool allowed) { m_emptyAllowed = allowed; }
     /// Why the text cannot be taken as the field's date, naming the field; nothing when it can.
-    std::optional<QString> refusal() const;
+    std::optional<QString> refusal() const override;
 
 protected:
     void changeEvent(QEvent *event) override;

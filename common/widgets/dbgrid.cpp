@@ -132,6 +132,12 @@ int DBGrid::selectedColumn() const
     return currentIndex().isValid() ? currentIndex().column() : -1;
 }
 
+QString DBGrid::selectedTitle(const QString &otherwise) const
+{
+    const int at = selectedColumn();
+    return at >= 0 ? column(at).title : otherwise;
+}
+
 void DBGrid::setSelectedColumn(int column)
 {
     const int row = currentIndex().isValid() ? currentIndex().row() : -1;

@@ -64,6 +64,8 @@ public:
 
     /// The column of the current cell, -1 when there is none.
     int selectedColumn() const;
+    /// The title of the current cell's column, `otherwise` when there is none.
+    QString selectedTitle(const QString &otherwise) const;
     void setSelectedColumn(int column);
 
     QList<QPair<QString, QString>> translatableTexts() const override;

@@ -1,6 +1,8 @@
 #include "common/widgets/numberedit.h"
 
 #include "common/formats.h"
+#include "common/seams/messageboxes.h"
+#include "common/widgets/fieldcaption.h"
 
 namespace vtl::widgets {
 
@@ -14,6 +16,21 @@ double NumberEdit::value() const
 void NumberEdit::setValue(double value)
 {
     setText(vtl::numberText(value));
+}
+
+std::optional<QString> NumberEdit::refusal() const
+{
+    return refusedValue(vtl::db::FieldType::Decimal, text().trimmed(), fieldCaption(this));
+}
+
+bool NumberEdit::finishEditing()
+{
+    if (isReadOnly())
+        return true;
+    const std::optional<QString> refused = refusal();
+    if (refused)
+        vtl::showError(*refused, this);
+    return !refused;
 }
 
 } // namespace vtl::widgets

@@ -2,6 +2,7 @@
 
 #include "common/seams/guarded.h"
 #include "common/widgets/buttonedit.h"
+#include "common/widgets/enterchain.h"
 #include "documents/document/enterkey.h"
 #include "documents/document/firstmatch.h"
 #include "documents/document/rules.h"
@@ -65,7 +66,7 @@ CounterpartyLookup::CounterpartyLookup(TMainForm &window, vtl::widgets::ButtonEd
     connect(klient, &vtl::widgets::Edit::editingDone, this, [this] { vtl::guarded(&m_window, [this] { m_end->finish(); }); });
     connect(klient, &vtl::widgets::ButtonEdit::buttonClicked, this,
             [this] { vtl::guarded(&m_window, [this] { klientButtonClick(); }); });
-    onEnter(klient, [this] { vtl::guarded(&m_window, [this] { klientKeyPress(); }); });
+    vtl::widgets::onEnter(klient, [this] { vtl::guarded(&m_window, [this] { klientKeyPress(); }); });
 }
 
 // An exact id or barcode wins over a name that merely contains the text, so that typing
@@ -93,7 +94,7 @@ void CounterpartyLookup::klientKeyPress()
     else
         m_end->finish();
     if ((!empty || rules.movesOnAfterPick) && wholeNumber(m_klient->text()) && m_next)
-        moveFocus(m_next);
+        vtl::widgets::moveFocus(m_klient, m_next);
 }
 
 void CounterpartyLookup::klientButtonClick()

@@ -2,6 +2,7 @@
 
 #include "common/seams/guarded.h"
 #include "common/widgets/buttonedit.h"
+#include "common/widgets/enterchain.h"
 #include "documents/document/enterkey.h"
 #include "documents/document/firstmatch.h"
 #include "documents/document/tmainform.h"
@@ -57,7 +58,7 @@ ItemLookup::ItemLookup(TMainForm &window, vtl::widgets::ButtonEdit *kod, QLineEd
     });
     connect(kod, &vtl::widgets::ButtonEdit::buttonClicked, this,
             [this] { vtl::guarded(&m_window, [this] { kodButtonClick(); }); });
-    onEnter(kod, [this] { vtl::guarded(&m_window, [this] { kodKeyPress(); }); });
+    vtl::widgets::onEnter(kod, [this] { vtl::guarded(&m_window, [this] { kodKeyPress(); }); });
 }
 
 // An exact id or barcode wins over a name that merely contains the text, so that typing
@@ -85,7 +86,7 @@ void ItemLookup::kodKeyPress()
     else
         m_end->finish();
     if (!m_kod->text().isEmpty() && m_quantity)
-        moveFocus(m_quantity);
+        vtl::widgets::moveFocus(m_kod, m_quantity);
 }
 
 void ItemLookup::kodButtonClick()

@@ -5,7 +5,7 @@
 #include "common/widgets/buttonedit.h"
 #include "common/widgets/dateedit.h"
 #include "common/widgets/dbgrid.h"
-#include "documents/document/enterkey.h"
+#include "common/widgets/enterchain.h"
 #include "documents/document/rules.h"
 
 #include <QCoreApplication>
@@ -37,7 +37,7 @@ void TCorrectionForm::useNomerdok(vtl::widgets::ButtonEdit *field)
     connect(nomerdok, &QLineEdit::textChanged, this, [this] { handle([this] { nomerdokChange(); }); });
     connect(nomerdok, &vtl::widgets::ButtonEdit::buttonClicked, this,
             [this] { handle([this] { nomerdokButtonClick(); }); });
-    onEnter(dat, [this] { nomerdok->setFocus(); });
+    vtl::widgets::onEnter(dat, [this] { vtl::widgets::moveFocus(dat, nomerdok); });
 }
 
 void TCorrectionForm::afterProposal()

@@ -4,7 +4,6 @@
 #include "common/app/suitedatabase.h"
 #include "common/cipher.h"
 #include "common/commandline.h"
-#include "common/db/keptchanges.h"
 #include "common/proforma.h"
 #include "common/siteaddresses.h"
 #include "common/options.h"
@@ -15,7 +14,8 @@
 #include "common/version.h"
 #include "common/widgets/dbgrid.h"
 #include "common/widgets/gridcolumns.h"
-#include "documents/document/enterkey.h"
+#include "common/seams/everydayrefusal.h"
+#include "common/widgets/enterchain.h"
 #include "documents/document/rules.h"
 
 #include <QGuiApplication>
@@ -91,9 +91,9 @@ void TMainForm::placeBoxes(QWidget *boxes, vtl::widgets::ButtonEdit *nomerField,
     klname = klnameField;
     connect(nomer, &QLineEdit::textChanged, this, [this] { handle([this] { nomerChange(); }); });
     connect(nomer, &vtl::widgets::ButtonEdit::buttonClicked, this, [this] { handle([this] { nomerButtonClick(); }); });
-    onEnter(nomer, [this] {
+    vtl::widgets::onEnter(nomer, [this] {
         if (QWidget *next = nomerNext())
-            next->setFocus();
+            vtl::widgets::moveFocus(nomer, next);
     });
 }
 
@@ -268,8 +268,8 @@ void TMainForm::DBGrid1EditingDone()
     SQLQuery1.edit();
     SQLQuery1.post();
     // A refused change (a quantity the document does not allow): the grid shows the stored
-    // line again beside the refusal; one that met a lost link stays typed for the next save.
-    vtl::db::applyKeepingLost(SQLQuery1);
+    // line again beside the refusal, which names the column.
+    vtl::applyOrTakeBack(SQLQuery1, DBGrid1->selectedTitle(windowTitle()));
     // The header's total has followed the stored line.
     reopenHeader();
 }
@@ -291,7 +291,7 @@ void TMainForm::delClick()
         return;
     SQLQuery1.remove();
     // A line other rows depend on stays: the grid shows it again beside the refusal.
-    vtl::db::applyKeepingLost(SQLQuery1);
+    vtl::applyOrTakeBack(SQLQuery1, windowTitle());
     reopenLines();
 }
 
@@ -422,7 +422,9 @@ void TMainForm::DBGrid2EditingDone()
     if (documentShown() && SQLQuery2.state() != vtl::db::Query::State::Insert) {
         SQLQuery2.edit();
         SQLQuery2.post();
-        vtl::db::applyKeepingLost(SQLQuery2);
+        // A refused cell (a remark too long) shows what is stored again, and the next
+        // change of the header is saved without it.
+        vtl::applyOrTakeBack(SQLQuery2, DBGrid2->selectedTitle(windowTitle()));
         SQLQuery2.refresh();
     } else {
         SQLQuery2.cancelUpdates();

@@ -3,7 +3,7 @@
 #include "common/widgets/dbgrid.h"
 #include "common/widgets/gridcolumns.h"
 #include "documents/document/counterpartylookup.h"
-#include "documents/document/enterkey.h"
+#include "common/widgets/enterchain.h"
 #include "documents/document/rules.h"
 
 #include <QShortcut>
@@ -102,19 +102,24 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
 
 void TMainForm::connectEnterChain()
 {
-    document::onEnter(ui.dat, [this] { document::moveFocus(ui.klient); });
+    vtl::widgets::onEnter(ui.dat, [this] { vtl::widgets::moveFocus(ui.dat, ui.klient); });
     const QList<QWidget *> chain{ui.col1, ui.col2, ui.col3, ui.col4, ui.column1, ui.column2, ui.column3, ui.column4,
                                  ui.cena_r};
     for (qsizetype i = 0; i + 1 < chain.size(); ++i) {
+        QWidget *field = chain[i];
         QWidget *next = chain[i + 1];
-        document::onEnter(chain[i], [next] { document::moveFocus(next); });
+        vtl::widgets::onEnter(field, [field, next] { vtl::widgets::moveFocus(field, next); });
     }
-    document::onEnter(ui.cena_r, [this] { handle([this] { cena_rEnter(); }); });
+    vtl::widgets::onEnter(ui.cena_r, [this] {
+        if (ui.cena_r->endEditing())
+            handle([this] { cena_rEnter(); });
+    });
 }
 
 // Texts go as bound text values, exactly as typed.
 void TMainForm::cena_rEnter()
 {
+    vtl::widgets::requireValid({ui.cena_r});
     if (ui.klient->text().isEmpty())
         return;
     const std::optional<qint64> proposed = document::wholeNumber(nomer->text());

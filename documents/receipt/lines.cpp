@@ -1,7 +1,7 @@
 #include "documents/receipt/tmainform.h"
 
 #include "common/formats.h"
-#include "documents/document/enterkey.h"
+#include "common/widgets/enterchain.h"
 #include "documents/receipt/prices.h"
 
 #include <QDate>
@@ -61,13 +61,14 @@ void TMainForm::connectLineEntry()
 }
 
 // Enter moves on along the "New Item" group; leaving a price field runs its calculator
-// before the next field has the focus.
+// before the next field has the focus. A condition is asked once the field's own editing
+// has ended (a text that is no number refused there).
 void TMainForm::connectEnterChain()
 {
-    const auto to = [](QWidget *from, QWidget *next, std::function<bool()> when = {}) {
-        document::onEnter(from, [next, when] {
-            if (!when || when())
-                document::moveFocus(next);
+    const auto to = [](vtl::widgets::Edit *from, QWidget *next, std::function<bool()> when = {}) {
+        vtl::widgets::onEnter(from, [from, next, when] {
+            if (from->endEditing() && (!when || when()))
+                vtl::widgets::moveFocus(from, next);
         });
     };
     const auto quantityAboveZero = [this] { return ui.kol->value() > 0; };
@@ -83,7 +84,9 @@ void TMainForm::connectEnterChain()
     to(ui.srok_god, ui.sert_n);
     to(ui.sert_n, ui.partida);
     to(ui.partida, ui.kol);
-    document::onEnter(ui.cena_r, [this] { handle([this] { recfin(); }); });
+    // The sales price goes as typed: its editing (the rounding to cents) ends as the
+    // focus leaves it afterwards; a text that is no number is refused by recfin.
+    vtl::widgets::onEnter(ui.cena_r, [this] { handle([this] { recfin(); }); });
 }
 
 void TMainForm::cena_dEditingDone()
@@ -125,15 +128,14 @@ void TMainForm::recfin()
     if (dat->text().isEmpty())
         dat->setDate(QDate::currentDate());
     defaultWhenEmpty(ui.nomer_f, QStringLiteral("0"));
+    // A text that is no number or date is named by its field before anything is stored.
+    vtl::widgets::requireValid({dat, ui.nomer_f, ui.dat_f, ui.srok_god, ui.dds, ui.kol, ui.cena_d, ui.to_pr, ui.cena_p,
+                                ui.tn_pr, ui.cena_r});
     if (klient->text().isEmpty())
         return;
     // The overcharge always follows the sales price, whatever was typed into it.
     ui.tn_pr->setValue(overchargePercent(ui.cena_d->value(), ui.cena_r->value()));
     if (!ui.kod->text().isEmpty() && ui.kol->value() > 0) {
-        // A date the server cannot take is named by its field before anything is stored.
-        for (const vtl::widgets::DateEdit *date : {dat, ui.dat_f, ui.srok_god})
-            if (const std::optional<QString> refused = date->refusal())
-                throw std::runtime_error(refused->toStdString());
         vtl::db::Params line{{QStringLiteral("KOD"), vtl::number(ui.kod->text())},
                              {QStringLiteral("KOL"), ui.kol->value()},
                              {QStringLiteral("CENA_D"), ui.cena_d->value()},

@@ -8,7 +8,7 @@
 #include "common/widgets/dbgrid.h"
 #include "common/widgets/gridcolumns.h"
 #include "documents/document/counterpartylookup.h"
-#include "documents/document/enterkey.h"
+#include "common/widgets/enterchain.h"
 #include "documents/document/itemlookup.h"
 #include "documents/document/rules.h"
 #include "documents/sales/salesline.h"
@@ -140,26 +140,27 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
 
 void TMainForm::connectEnterChain()
 {
-    document::onEnter(ui.dat, [this] {
-        document::moveFocus(ui.klient->isHidden() ? static_cast<QWidget *>(ui.kod) : ui.klient);
+    vtl::widgets::onEnter(ui.dat, [this] {
+        vtl::widgets::moveFocus(ui.dat, ui.klient->isHidden() ? static_cast<QWidget *>(ui.kod) : ui.klient);
     });
-    document::onEnter(ui.kol, [this] { handle([this] { quantityEnter(); }); });
-    document::onEnter(ui.dds, [this] { handle([this] { quantityEnter(); }); });
-    document::onEnter(ui.cena_r, [this] { document::moveFocus(ui.to_pr); });
-    document::onEnter(ui.to_pr, [this] {
-        if (!ui.klient->text().isEmpty())
+    vtl::widgets::onEnter(ui.kol, [this] { handle([this] { quantityEnter(ui.kol); }); });
+    vtl::widgets::onEnter(ui.dds, [this] { handle([this] { quantityEnter(ui.dds); }); });
+    vtl::widgets::onEnter(ui.cena_r, [this] { vtl::widgets::moveFocus(ui.cena_r, ui.to_pr); });
+    vtl::widgets::onEnter(ui.to_pr, [this] {
+        if (ui.to_pr->endEditing() && !ui.klient->text().isEmpty())
             handle([this] { prodfin(); });
     });
 }
 
-void TMainForm::quantityEnter()
+// A quantity that is no number is refused by the field itself before anything else.
+void TMainForm::quantityEnter(vtl::widgets::NumberEdit *field)
 {
-    if (ui.kol->value() <= 0)
+    if (!field->endEditing() || ui.kol->value() <= 0)
         return;
     if (ui.cena_r->isHidden())
         prodfin();
     else
-        document::moveFocus(ui.cena_r);
+        vtl::widgets::moveFocus(field, ui.cena_r);
 }
 
 void TMainForm::startupCaption()
@@ -249,8 +250,12 @@ void TMainForm::PickListBtnClick()
 
 void TMainForm::priceLookup()
 {
-    if (ui.klient->text().isEmpty())
+    // The customer picked on the way is left at once, as the item's Enter goes on to the
+    // quantity: its box shows the plain name.
+    if (ui.klient->text().isEmpty()) {
         counterparties->klientButtonClick();
+        ui.klient->endEditing();
+    }
     const std::optional<qint64> customer = wholeNumber(ui.klient->text());
     MySQL51.exec(QStringLiteral("call vtl_get_price(:KOD, :KLIENT, @cena, @topr, @result)"),
                  {{QStringLiteral("KOD"), wholeNumber(ui.kod->text()).value_or(0)},
@@ -301,6 +306,7 @@ LineValues TMainForm::lineOf(const vtl::db::Query &lines, int row)
 
 void TMainForm::prodfin()
 {
+    vtl::widgets::requireValid({ui.dds, ui.kol, ui.cena_r, ui.to_pr});
     const auto focusItem = qScopeGuard([this] { ui.kod->setFocus(); });
     for (QLineEdit *field : {static_cast<QLineEdit *>(ui.klient), static_cast<QLineEdit *>(ui.dds),
                              static_cast<QLineEdit *>(ui.kol), static_cast<QLineEdit *>(ui.cena_r),

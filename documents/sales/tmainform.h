@@ -57,7 +57,7 @@ private:
     bool wastage() const { return m_wastage; }
     void connectEnterChain();
     /// Enter in the quantity or the VAT rate: on to the price, or in wastage add the line.
-    void quantityEnter();
+    void quantityEnter(vtl::widgets::NumberEdit *field);
     void Renew();
     /// The counterparty of the header box as the routines take it: a text that is no
     /// whole number counts as 0.

@@ -2,7 +2,7 @@
 
 #include "lists/expenses/journal.h"
 
-#include "common/db/keptchanges.h"
+#include "common/db/error.h"
 
 #include "common/seams/messageboxes.h"
 #include "common/widgets/gridcolumns.h"
@@ -115,7 +115,17 @@ void TMainForm::dateChange()
 
 void TMainForm::applyRow()
 {
-    vtl::db::applyKeepingLost(SQLQuery1);
+    try {
+        SQLQuery1.applyUpdates();
+    } catch (const vtl::db::Error &error) {
+        // A lost link refused nothing: what was typed stays pending for the next save.
+        if (!error.connectionLost())
+            SQLQuery1.cancelUpdates();
+        throw;
+    } catch (...) {
+        SQLQuery1.cancelUpdates();
+        throw;
+    }
 }
 
 // A new entry is not sent again after a failure, not even a lost link: the journal, read

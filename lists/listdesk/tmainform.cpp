@@ -2,11 +2,14 @@
 
 #include "common/formats.h"
 #include "common/passwordcheck.h"
+#include "common/seams/everydayrefusal.h"
 #include "common/widgets/dbgrid.h"
 #include "lists/registers/deletequestion.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace listdesk {
 
@@ -189,6 +192,8 @@ void TMainForm::DBGrid1TitleClick(int column)
     obnovi();
 }
 
+// A refused change is taken back at once: the cell shows what is stored again, the message
+// names its column, and the row's next change is saved without it.
 void TMainForm::DBGrid1EditingDone()
 {
     if (RO->isChecked()) {
@@ -198,7 +203,7 @@ void TMainForm::DBGrid1EditingDone()
     SQLQuery1.edit();
     protectTypedSecrets();
     SQLQuery1.post();
-    SQLQuery1.applyUpdates();
+    vtl::applyOrTakeBack(SQLQuery1, DBGrid1->selectedTitle(listName()));
 }
 
 // A password typed into a secret column goes to the update statement as its hash only;
@@ -219,7 +224,8 @@ void TMainForm::addClick()
 {
     SQLQuery1.append();
     SQLQuery1.post();
-    applyOrTakeBack();
+    // A new row that the insert refuses holds nothing typed: it is taken back.
+    vtl::applyOrTakeBack(SQLQuery1, listName());
     obnovi();
 }
 
@@ -228,20 +234,18 @@ void TMainForm::delClick()
     if (!registers::confirmDelete(lang != QLatin1String("en"), this) || !SQLQuery1.isOpen() || SQLQuery1.isEmpty())
         return;
     SQLQuery1.remove();
-    applyOrTakeBack();
+    // A row that the delete refuses is still in the database: it shows again.
+    vtl::applyOrTakeBack(SQLQuery1, listName());
+    // The definition's delete leaves the rows the program relies on (measure 0, "pcs").
+    const bool kept = MySQL51.affectedRows() == 0;
     obnovi();
+    if (kept)
+        throw std::runtime_error(vtl::keptRowMessage(listName()).toStdString());
 }
 
-// A new row that the insert refuses holds nothing typed, and a row that the delete
-// refuses is still in the database: either is taken back, so the grid shows the database.
-void TMainForm::applyOrTakeBack()
+QString TMainForm::listName()
 {
-    try {
-        SQLQuery1.applyUpdates();
-    } catch (...) {
-        SQLQuery1.cancelUpdates();
-        throw;
-    }
+    return definitionText(languageField(QStringLiteral("name_")));
 }
 
 // The key is stored at once by the look-up's own update, both values bound; then the

@@ -63,7 +63,8 @@ private:
     void ROClick();
     void addClick();
     void delClick();
-    void applyOrTakeBack();
+    /// The list's name in the configured language, as the caption shows it.
+    QString listName();
     void DBGrid1EditingDone();
     void protectTypedSecrets();
     void DBGrid1DblClick(int column);

@@ -1,7 +1,5 @@
 #include "lists/payments/tmainform.h"
 
-#include "common/db/keptchanges.h"
-
 #include "common/commandline.h"
 #include "common/formats.h"
 #include "common/options.h"
@@ -238,7 +236,16 @@ void TMainForm::keepPaymentColumn()
 // A change that met a lost connection stays typed in the grid: the next save stores it.
 void TMainForm::applyPayment()
 {
-    vtl::db::applyKeepingLost(SQLQuery2);
+    try {
+        SQLQuery2.applyUpdates();
+    } catch (const vtl::db::Error &error) {
+        if (!error.connectionLost())
+            SQLQuery2.cancelUpdates();
+        throw;
+    } catch (...) {
+        SQLQuery2.cancelUpdates();
+        throw;
+    }
 }
 
 // Without a whole number in the counterparty box the documents stay as they are shown.

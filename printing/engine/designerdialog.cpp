@@ -202,7 +202,7 @@ void DesignerDialog::closeEvent(QCloseEvent *event)
         const Answer answer = vtl::confirm(QStringLiteral("Report designer"),
                                            QStringLiteral("The template has changed. Save it before closing?\n"
                                                           "Yes saves, No closes without saving, Ignore goes back to the design."),
-                                           this);
+                                           this, Answer::Yes);
         if (answer == Answer::Ignore || (answer == Answer::Yes && !save())) {
             event->ignore();
             return;

@@ -1,5 +1,6 @@
 #include "common/db/connection.h"
 #include "common/db/query.h"
+#include "common/seams/everydayrefusal.h"
 #include "tests/dblayer/dbfixture.h"
 #include "tests/support/privateserver.h"
 
@@ -97,6 +98,24 @@ TEST_P(ReconnectTest, QueryKeepsTheTypedChangeAndStoresItOnce)
     EXPECT_EQ(connection.selectValue("select count(*) from kept_lines where kol=42").toLongLong(), 1);
     q.open();
     EXPECT_EQ(q.recordCount(), 2);
+}
+
+// The windows' save takes back a change the server refuses, never one that met a lost
+// link: the typed value stays and the next save stores it once.
+TEST_P(ReconnectTest, WindowSaveKeepsWhatWasTypedOverALostLink)
+{
+    Query q(&connection);
+    q.setSql("select pkey, kol from kept_lines order by pkey");
+    q.setUpdateSql("update kept_lines set kol=:KOL where pkey=:PKEY");
+    q.open();
+    q.edit();
+    q.setValue(1, 55);
+    q.post();
+    GetParam().cut(connection);
+    EXPECT_THROW(vtl::applyOrTakeBack(q, QStringLiteral("Lines")), Error);
+    EXPECT_EQ(q.value(0, 1).toLongLong(), 55) << "the typed value was taken back";
+    vtl::applyOrTakeBack(q, QStringLiteral("Lines"));
+    EXPECT_EQ(connection.selectValue("select group_concat(kol) from kept_lines").toString(), "55");
 }
 
 INSTANTIATE_TEST_SUITE_P(Losses, ReconnectTest,

@@ -95,7 +95,6 @@ INSTANTIATE_TEST_SUITE_P(
     Receipt, Calculators,
     ::testing::Values(
         CalculatorCase{"purchase_price_shown_with_cents", {{"cena_d", "12.5"}}, "12.50", nullptr, nullptr, nullptr, nullptr},
-        CalculatorCase{"not_a_number_counts_as_0", {{"cena_d", "abc"}}, "0.00", nullptr, nullptr, nullptr, nullptr},
         CalculatorCase{"discount_gives_the_discounted_price", {{"cena_d", "9.99"}, {"to_pr", "10"}}, "9.99", "10", "8.99",
                        nullptr, nullptr},
         CalculatorCase{"discounted_half_cent_goes_to_even", {{"cena_d", "0.25"}, {"to_pr", "50"}}, nullptr, nullptr, "0.12",
@@ -286,9 +285,9 @@ TEST_F(Receipt, DeleteAsksInEnglishOtherwise)
     EXPECT_EQ(messages.messages[0].text, QStringLiteral("Are you sure you want to delete this item?"));
 }
 
-// Bad input stores nothing: no counterparty (Add does nothing, the focus stays), no item,
-// a quantity of 0 or a text that is no number (the overcharge is still recomputed and
-// the focus goes to the item).
+// Bad input stores nothing: no counterparty (Add does nothing, the focus stays), no item or
+// a quantity of 0 or below (the overcharge is still recomputed and the focus goes to the
+// item). A text that is no number is refused by its field (test_enterchain.cpp).
 TEST_F(Receipt, AddStoresNothingWithoutCounterpartyItemOrQuantity)
 {
     struct Case
@@ -297,7 +296,7 @@ TEST_F(Receipt, AddStoresNothingWithoutCounterpartyItemOrQuantity)
         const char *focusAfter;
     };
     for (const Case &c : {Case{"", "1", "5", "cena_r"}, Case{"1", "", "5", "kod"}, Case{"1", "1", "0", "kod"},
-                          Case{"1", "1", "-2", "kod"}, Case{"1", "1", "abc", "kod"}}) {
+                          Case{"1", "1", "-2", "kod"}}) {
         window->klient->setText(QString::fromLatin1(c.klient));
         window->ui.kod->setText(QString::fromLatin1(c.kod));
         window->ui.kol->setText(QString::fromLatin1(c.kol));

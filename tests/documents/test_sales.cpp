@@ -182,6 +182,7 @@ TEST_F(SalesLines, ItemBeforeTheCustomerAsksForTheCustomer)
     enter(window.ui.kod, QStringLiteral("17"));
     EXPECT_EQ(dialogs.shown, QStringList{QStringLiteral("vtl::TSearchForm")});
     EXPECT_EQ(window.ui.klient->text(), QStringLiteral("12"));
+    EXPECT_EQ(window.ui.klname->text(), QStringLiteral("Route 7 Logistics"));
     EXPECT_EQ(window.ui.cena_r->text(), QStringLiteral("0.10"));
     EXPECT_EQ(window.ui.to_pr->text(), QStringLiteral("5"));
 }
@@ -207,8 +208,9 @@ class AddLine : public SalesLines, public ::testing::WithParamInterface<AddCase>
 };
 
 // Add with an empty customer stores the line for counterparty 0, Enter in the discount
-// with an empty customer stores nothing; a quantity that is 0, negative or no number
-// sends nothing and the focus returns to the item.
+// with an empty customer stores nothing; a quantity that is 0 or negative sends nothing
+// and the focus returns to the item (one that is no number is refused by its field,
+// test_enterchain.cpp).
 TEST_P(AddLine, WhatIsSent)
 {
     const AddCase &c = GetParam();
@@ -236,8 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AddCase{"enter_without_customer", "enter", "", "2", ""},
                       AddCase{"enter_with_customer", "enter", "7", "1.5", "7:1.500"},
                       AddCase{"quantity_zero", "button", "7", "0", ""},
-                      AddCase{"quantity_negative", "button", "7", "-3", ""},
-                      AddCase{"quantity_no_number", "button", "7", "abc", ""}),
+                      AddCase{"quantity_negative", "button", "7", "-3", ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Where selling beyond the stock is not allowed, the routine stores what the stock

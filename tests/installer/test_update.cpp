@@ -482,7 +482,8 @@ TEST_P(Confirmation, OnlyYesRuns)
     EXPECT_EQ(messages.messages[0],
               (Message{Message::Kind::Confirmation, "Installing",
                        "This software will be installed in current folder:\n" + folder.path() +
-                           "/\nDo you want to proceed?"}));
+                           "/\nDo you want to proceed?",
+                       vtl::Answer::Yes}));
     EXPECT_EQ(updateRequests(), QStringList{});
     EXPECT_TRUE(folder.files().isEmpty());
     EXPECT_FALSE(window->start->isEnabled());

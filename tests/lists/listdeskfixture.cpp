@@ -113,10 +113,10 @@ std::unique_ptr<listdesk::TMainForm> ListdeskTest::show(qint64 listId, const QSt
     return window;
 }
 
-std::unique_ptr<listdesk::TMainForm> ListdeskTest::showUnlocked(const Definition &definition)
+std::unique_ptr<listdesk::TMainForm> ListdeskTest::showUnlocked(const Definition &definition, const QString &lang)
 {
     addDefinition(definition);
-    auto window = show(definition.id);
+    auto window = show(definition.id, lang);
     clickLock(*window);
     return window;
 }

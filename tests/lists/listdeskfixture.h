@@ -52,7 +52,8 @@ public:
     std::unique_ptr<listdesk::TMainForm> show(qint64 listId, const QString &lang = QStringLiteral("en"));
 
     /// Stores the definition, opens and shows its window and unlocks it.
-    std::unique_ptr<listdesk::TMainForm> showUnlocked(const Definition &definition);
+    std::unique_ptr<listdesk::TMainForm> showUnlocked(const Definition &definition,
+                                                      const QString &lang = QStringLiteral("en"));
 
     /// Clicks the lock button.
     static void clickLock(listdesk::TMainForm &window);

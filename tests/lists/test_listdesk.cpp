@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace lists::test {
@@ -319,14 +320,87 @@ TEST_F(Editing, LockedGridTakesNoTyping)
     EXPECT_EQ(columnTexts(*window, 1).front(), "Alpha");
 }
 
-TEST_F(Editing, FailedSaveShowsTheServersMessageAndKeepsTheTypedValue)
+// A refused cell names its column with the server's text below, shows what is stored for
+// it again, and the row's next change is stored without it.
+TEST_F(Editing, ARefusedCellNeverBlocksTheRowsNextChange)
 {
     auto window = show(100);
     clickLock(*window);
     editCell(*window, 0, 1, QString(60, u'x'));
-    EXPECT_EQ(texts(messages.errors()), (Texts{"Data too long for column 'name' at row 1"}));
-    EXPECT_EQ(columnTexts(*window, 1).front(), std::string(60, 'x'));
-    EXPECT_EQ(value("select name from t_fix where id=2"), "Alpha");
+    EXPECT_EQ(texts(messages.errors()),
+              (Texts{"Name: the text is too long for this field.\n\nData too long for column 'name' at row 1"}));
+    EXPECT_EQ(columnTexts(*window, 1).front(), "Alpha");
+    EXPECT_EQ(window->SQLQuery1.pendingCount(), 0);
+
+    editCell(*window, 0, 2, "later");
+    EXPECT_EQ(messages.errors().size(), 1);
+    EXPECT_EQ(value("select concat(name, '/', note) from t_fix where id=2"), "Alpha/later");
+    EXPECT_EQ(columnTexts(*window, 1).front(), "Alpha");
+    EXPECT_EQ(columnTexts(*window, 2).front(), "later");
+}
+
+struct RefusalCase
+{
+    const char *name;
+    QString lang;
+    /// The list's update statement, which the server refuses.
+    QString updquery;
+    QString shown;
+    friend void PrintTo(const RefusalCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class Refusals : public ListdeskTest, public ::testing::WithParamInterface<RefusalCase>
+{
+};
+
+// The everyday refusals read in the user's language and name the column, the server's own
+// text following.
+TEST_P(Refusals, ReadInTheLanguageNamingTheColumn)
+{
+    const RefusalCase &c = GetParam();
+    // A row of another table that uses Alpha.
+    db().exec("create table t_use (fix_id int, constraint t_use_fix foreign key (fix_id) references t_fix (id))");
+    const auto drop = qScopeGuard([] { db().exec("drop table t_use"); });
+    db().exec("insert into t_use values (2)");
+    Definition list = fixtureList();
+    list.updquery = c.updquery;
+    auto window = showUnlocked(list, c.lang);
+    editCell(*window, 0, 2, "x");
+    ASSERT_EQ(messages.errors().size(), 1);
+    EXPECT_EQ(messages.errors()[0].toStdString(), c.shown.arg(db().settings().database).toStdString());
+    EXPECT_EQ(value("select note from t_fix where id=2"), "a");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, Refusals,
+    ::testing::Values(
+        RefusalCase{"duplicate_en", "en", "update t_fix set id = 1 where id = 3 and :note = :note",
+                    "Note: this value is there already and must be unique.\n\nDuplicate entry '1' for key 'PRIMARY'"},
+        RefusalCase{"duplicate_bg", "bg", "update t_fix set id = 1 where id = 3 and :note = :note",
+                    "Бележка: тази стойност вече съществува, а трябва да е уникална.\n\nDuplicate entry '1' for key "
+                    "'PRIMARY'"},
+        RefusalCase{"too_long_bg", "bg", "update t_fix set note = repeat(:note, 300) where id = :OLD_id",
+                    "Бележка: текстът е твърде дълъг за това поле.\n\nData too long for column 'note' at row 1"},
+        RefusalCase{"out_of_range_en", "en", "update t_fix set code = 99999999999 where id = :OLD_id",
+                    "Note: the value is out of the range this field can hold.\n\nOut of range value for column "
+                    "'code' at row 1"},
+        RefusalCase{"in_use_bg", "bg", "update t_fix set id = 99 where id = :OLD_id",
+                    "Бележка: редът се използва от други записи и не може да бъде изтрит или променен.\n\n"
+                    "Cannot delete or update a parent row: a foreign key constraint fails (`%1`.`t_use`, CONSTRAINT "
+                    "`t_use_fix` FOREIGN KEY (`fix_id`) REFERENCES `t_fix` (`id`))"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A delete the definition's statement leaves undone (the measure "pcs") says why.
+TEST_F(Editing, ARowTheDeleteKeepsSaysWhy)
+{
+    Definition list = fixtureList();
+    list.delquery = "delete from t_fix where id = :id and id > 2";
+    auto window = showUnlocked(list);
+    vtl::test::clickCell(window->DBGrid1, 0, 1);
+    messages.answer(vtl::Answer::Yes);
+    clickTool(*window, window->del);
+    EXPECT_EQ(texts(messages.errors()), (Texts{"Fixture list: this row cannot be deleted, the program needs it."}));
+    EXPECT_EQ(columnTexts(*window, 1), (Texts{"Alpha", "Bravo", "Charlie"}));
 }
 
 TEST_F(Editing, AddStoresAnEmptyRowAndReopensWithFiltersAndSort)
@@ -350,7 +424,8 @@ TEST_F(Editing, AddThatTheInsertRefusesLeavesNoRow)
     list.insquery = "insert into t_fix (id, name) values (1, 'taken')";
     auto window = showUnlocked(list);
     clickTool(*window, window->add);
-    EXPECT_EQ(texts(messages.errors()), (Texts{"Duplicate entry '1' for key 'PRIMARY'"}));
+    EXPECT_EQ(texts(messages.errors()),
+              (Texts{"Fixture list: this value is there already and must be unique.\n\nDuplicate entry '1' for key 'PRIMARY'"}));
     EXPECT_EQ(window->SQLQuery1.recordCount(), 3);
     EXPECT_EQ(window->SQLQuery1.pendingCount(), 0);
 }

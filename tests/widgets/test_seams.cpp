@@ -81,6 +81,47 @@ INSTANTIATE_TEST_SUITE_P(Seams, ToolkitConfirm,
                                            ConfirmCase{"Escape", QMessageBox::NoButton, Answer::No}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Enter in a question answers what it proposes: No, unless the caller says otherwise (a
+// question whose Yes deletes nothing).
+TEST(Seams, EnterInAQuestionAnswersItsDefault)
+{
+    for (const Answer proposed : {Answer::No, Answer::Yes, Answer::Ignore}) {
+        whenModalOpens<QMessageBox>([](QMessageBox &box) { QTest::keyClick(&box, Qt::Key_Return); });
+        EXPECT_EQ(vtl::confirm("Delete", "Delete this line?", nullptr, proposed), proposed);
+    }
+    whenModalOpens<QMessageBox>([](QMessageBox &box) { QTest::keyClick(&box, Qt::Key_Return); });
+    EXPECT_EQ(vtl::confirm("Delete", "Delete this line?"), Answer::No);
+}
+
+// A window whose box or dialog has closed is the active one again, also when something
+// else took the activation meanwhile (no window manager gives it back).
+TEST(Seams, TheOpeningWindowIsActiveAgainAfterADialogOrABox)
+{
+    QWidget window;
+    vtl::test::showWindow(window);
+    QWidget other;
+    other.show();
+    const auto takeActivation = [&other] {
+        other.activateWindow();
+        QApplication::processEvents();
+    };
+
+    whenModalOpens<QMessageBox>([&](QMessageBox &box) {
+        takeActivation();
+        box.accept();
+    });
+    vtl::showError("refused", &window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window)) << "after a message box";
+
+    QDialog dialog(&window);
+    QTimer::singleShot(0, [&] {
+        takeActivation();
+        dialog.accept();
+    });
+    vtl::execDialog(dialog);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window)) << "after a dialog";
+}
+
 TEST(Seams, ToolkitErrorBoxIsACriticalBoxWithTheMessageUnderTheApplicationName)
 {
     QApplication::setApplicationDisplayName("sales");
