@@ -7,6 +7,7 @@
 #include "common/formats.h"
 #include "common/privatefile.h"
 #include "common/seams/desktop.h"
+#include "common/seams/everydayrefusal.h"
 #include "common/seams/filedialogs.h"
 #include "common/widgets/gridcolumns.h"
 #include "lists/orders/worksheet.h"
@@ -129,7 +130,7 @@ void TForm1::DBGrid1EditingDone()
         return SQLQuery1.cancelUpdates();
     SQLQuery1.edit();
     SQLQuery1.post();
-    SQLQuery1.applyUpdates();
+    vtl::applyOrTakeBack(SQLQuery1, DBGrid1->selectedTitle(windowTitle()));
 }
 
 void TForm1::ToolButton3Click()
@@ -137,7 +138,7 @@ void TForm1::ToolButton3Click()
     if (!SQLQuery1.isOpen() || SQLQuery1.isEmpty() || SQLQuery1.field(QStringLiteral("kod")).value().isNull())
         return SQLQuery1.cancelUpdates();
     SQLQuery1.remove();
-    SQLQuery1.applyUpdates();
+    vtl::applyOrTakeBack(SQLQuery1, windowTitle());
 }
 
 void TForm1::proizvodButtonClick()

@@ -1,5 +1,6 @@
 #include "lists/rights/tmainform.h"
 
+#include "common/seams/everydayrefusal.h"
 #include "common/widgets/dbgrid.h"
 #include "common/widgets/gridcolumns.h"
 
@@ -151,7 +152,7 @@ void TMainForm::DBGrid2Changed()
     }
     SQLQuery2.edit();
     SQLQuery2.post();
-    SQLQuery2.applyUpdates();
+    vtl::applyOrTakeBack(SQLQuery2, DBGrid2->selectedTitle(windowTitle()));
 }
 
 void TMainForm::ToolButton2Click()

@@ -1,3 +1,4 @@
+#include "common/db/error.h"
 #include "common/translation.h"
 #include "lists/orders/tform1.h"
 #include "lists/orders/worksheet.h"
@@ -86,6 +87,32 @@ TEST_F(Orders, TheWorksheetListsTheChosenMakersStockItems)
         << "requested only keeps the typed request";
     window->dni->setValue(5);
     EXPECT_EQ(rows(*window).front(), "9101 0.000 0.000 0.000 5.000 5.000") << "new days refill and lose the edit";
+}
+
+// A request the column cannot hold is refused as such and taken back, so the grid shows what
+// is stored and the next request goes on its own.
+TEST_F(Orders, ARefusedRequestIsTakenBackAndTheNextOneStored)
+{
+    auto window = show();
+    window->proizvod->setText(",91");
+    const auto request = [&](const QVariant &value) {
+        window->SQLQuery1.first();
+        window->SQLQuery1.edit();
+        window->SQLQuery1.field("zaqvka").setValue(value);
+        window->DBGrid1EditingDone();
+    };
+    try {
+        request(123456789);
+        FAIL() << "a request beyond DECIMAL(10,3) was stored";
+    } catch (const vtl::db::Error &error) {
+        EXPECT_EQ(error.code(), 1264u) << error.what();
+        EXPECT_TRUE(error.message().contains("the value is out of the range this field can hold")) << error.what();
+    }
+    EXPECT_EQ(rows(*window).front(), "9101 0.000 0.000 0.000 5.000 5.000") << "the refused request still shows";
+    request(7);
+    window->SQLQuery1.close();
+    window->SQLQuery1.open();
+    EXPECT_EQ(rows(*window).front(), "9101 0.000 0.000 7.000 5.000 5.000");
 }
 
 TEST_F(Orders, SaveWritesTheShownColumnsAndOpensTheFile)
