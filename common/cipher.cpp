@@ -1,5 +1,8 @@
 #include "common/cipher.h"
 
+#include <QRegularExpression>
+#include <QStringDecoder>
+
 #include <openssl/blowfish.h>
 
 #include <array>
@@ -147,6 +150,27 @@ QString decrypt(const QString &text)
         return {};
     const QByteArray enciphered = detail::decodebase64(text.toLatin1());
     return QString::fromUtf8(trimmedControls(detail::decryptblowfish(enciphered, keyBytes())));
+}
+
+std::optional<QString> decryptStrict(const QString &text)
+{
+    if (text.isEmpty())
+        return QString();
+    static const QRegularExpression base64(QStringLiteral("^(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?$"));
+    if (!base64.match(text).hasMatch())
+        return std::nullopt;
+    const QByteArray enciphered = QByteArray::fromBase64(text.toLatin1());
+    if (enciphered.isEmpty() || enciphered.size() % 8 != 0)
+        return std::nullopt;
+    const QByteArray plain = trimmedControls(detail::decryptblowfish(enciphered, keyBytes()));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(plain);
+    if (utf8.hasError() || decoded.isEmpty())
+        return std::nullopt;
+    for (const QChar c : decoded)
+        if (c.category() == QChar::Other_Control)
+            return std::nullopt;
+    return decoded;
 }
 
 } // namespace vtl

@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace vtl {
 
 /// Enciphers a text with the suite's shared key: Blowfish ECB over its UTF-8 bytes
@@ -12,6 +14,11 @@ QString encrypt(const QString &text);
 /// Reverses encrypt(). Never fails: damaged input gives meaningless text.
 /// Leading and trailing bytes 0 to 32 are trimmed (this removes the padding).
 QString decrypt(const QString &text);
+
+/// decrypt() for a value that must be cipher text (a connection value): the text when `text`
+/// is Base64 of whole Blowfish blocks whose deciphered bytes are UTF-8 without control
+/// characters, std::nullopt otherwise. An empty text stays empty.
+std::optional<QString> decryptStrict(const QString &text);
 
 /// The steps of encrypt()/decrypt() with an explicit key, for tests against reference vectors.
 namespace detail {

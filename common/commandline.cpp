@@ -2,6 +2,7 @@
 
 #include "common/cipher.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <stdexcept>
@@ -36,6 +37,40 @@ bool isDatabaseName(const QString &name)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
     return plain.match(name).hasMatch();
+}
+
+int requirePort(const QString &text, const QString &place)
+{
+    bool whole = false;
+    const qint64 port = text.trimmed().toLongLong(&whole);
+    if (!whole || port < 1 || port > 65535)
+        throw std::runtime_error(QCoreApplication::translate("vtl", "\"%1\" is not a port number (1 to 65535): %2.",
+                                                             "connection.badport.message")
+                                     .arg(text, place)
+                                     .toStdString());
+    return int(port);
+}
+
+QString requireCipherText(const QString &text, const QString &place)
+{
+    const std::optional<QString> plain = decryptStrict(text);
+    if (!plain)
+        throw std::runtime_error(QCoreApplication::translate("vtl", "The value of %1 is not valid cipher text.",
+                                                             "connection.badcipher.message")
+                                     .arg(place)
+                                     .toStdString());
+    return *plain;
+}
+
+QString startOptionPlace(QChar option)
+{
+    return QCoreApplication::translate("vtl", "the start line's option -%1", "connection.startoption.caption").arg(option);
+}
+
+QString configPlace(const QString &section, const QString &key)
+{
+    return QCoreApplication::translate("vtl", "the setting %1 of [%2] in config.ini", "connection.configsetting.caption")
+        .arg(key, section);
 }
 
 QString connectionargs(const QString &database, const QString &user, const QString &password,

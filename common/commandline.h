@@ -19,6 +19,19 @@ QString executableName(const QString &program);
 /// would split it into options of their own.
 bool isDatabaseName(const QString &name);
 
+/// The port a start line or config.ini gives as `text`: a whole number from 1 to 65535.
+/// Anything else throws std::runtime_error naming the value and `place` (startOptionPlace(),
+/// configPlace()).
+int requirePort(const QString &text, const QString &place);
+/// The deciphered connection value (user, password, host) of `text`; text that is not
+/// valid cipher text (vtl::decryptStrict) throws std::runtime_error naming `place`. The
+/// message never shows the value: it may be a password.
+QString requireCipherText(const QString &text, const QString &place);
+/// Where a value came from, for those messages: "the start line's option -o".
+QString startOptionPlace(QChar option);
+/// "the setting port of [SERVER] in config.ini".
+QString configPlace(const QString &section, const QString &key);
+
 /// "-d " database " -u " encrypt(user) " -p " encrypt(password) " -h " encrypt(host) " -o " port.
 QString connectionargs(const QString &database, const QString &user, const QString &password,
                        const QString &host, int port);

@@ -1,6 +1,7 @@
 #include "common/inifile.h"
 
 #include "common/cipher.h"
+#include "common/commandline.h"
 #include "common/privatefile.h"
 
 #include <QFile>
@@ -144,7 +145,7 @@ QString moveConnectionValue(const IniFile &config, const QString &plainKey, cons
     const QString encipheredKey = 'e' + plainKey;
     const QString plain = config.read(section, plainKey, defaultValue);
     if (plain.isEmpty())
-        return decrypt(config.read(section, encipheredKey));
+        return requireCipherText(config.read(section, encipheredKey), configPlace(section, encipheredKey));
     config.write(section, encipheredKey, encrypt(plain));
     config.write(section, plainKey, QString());
     return plain;

@@ -47,7 +47,8 @@ void storeLanguage(const QString &language);
 
 /// The move of a plain connection value of [SERVER] (IP, USER, PASS): the plain key is
 /// read with its default; a non-empty value is returned, stored enciphered in "e" + key
-/// and the plain key blanked; an empty one gives the deciphered "e" + key instead.
+/// and the plain key blanked; an empty one gives the deciphered "e" + key instead, which
+/// throws std::runtime_error naming the setting when it is not valid cipher text.
 QString moveConnectionValue(const IniFile &config, const QString &plainKey, const QString &defaultValue);
 
 } // namespace vtl

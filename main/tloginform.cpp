@@ -2,6 +2,7 @@
 
 #include "common/app/suitedatabase.h"
 #include "main/siteaddresses.h"
+#include "common/commandline.h"
 #include "common/seams/dialogrunner.h"
 #include "common/widgets/dbgrid.h"
 #include "common/seams/guarded.h"
@@ -28,16 +29,6 @@ const char *const userList = "select id as kod,name,pass\n"
                              "order by name";
 // The statement a setscript carries; the routines record the user from @user.
 const char *const setUser = "set @user:= :ID";
-
-// The conversion of a settings text to a port, with the toolkit's wording.
-int portnumber(const QString &text)
-{
-    bool ok = false;
-    const int port = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw std::runtime_error(QStringLiteral("\"%1\" is an invalid integer").arg(text).toStdString());
-    return port;
-}
 
 } // namespace
 
@@ -82,7 +73,7 @@ void TLoginForm::FormCreate()
     settings.host = vtl::moveConnectionValue(ini, "IP", "127.0.0.1");
     settings.user = vtl::moveConnectionValue(ini, "USER", "root");
     settings.password = vtl::moveConnectionValue(ini, "PASS", "");
-    settings.port = portnumber(ini.read("SERVER", "port", "3307"));
+    settings.port = vtl::requirePort(ini.read("SERVER", "port", "3307"), vtl::configPlace("SERVER", "port"));
     settings.database = ini.read("SERVER", "DATABASE", "vtl");
     MySQL51->setSettings(settings);
     vtl::openSuiteDatabase(*MySQL51);

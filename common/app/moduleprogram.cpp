@@ -1,11 +1,13 @@
 #include "common/app/moduleprogram.h"
 
+#include "common/db/connection.h"
 #include "common/formats.h"
 #include "common/inifile.h"
 #include "common/seams/guarded.h"
 #include "common/translation.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QTimer>
 
 namespace vtl {
@@ -13,6 +15,12 @@ namespace vtl {
 int runModule(int &argc, char **argv, const ModuleFactory &create, ModuleSettings settings)
 {
     QApplication application(argc, argv);
+    db::Connection::setReconnectWaitHook([](bool waiting) {
+        if (waiting)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
     setFormats(settings.thousandsSeparator);
     QString lang = QStringLiteral("en");
     guarded(nullptr, [&] {

@@ -5,17 +5,40 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 #include <mysql.h>
 
 namespace vtl::db {
 
+namespace {
+
+std::function<void(bool)> &reconnectWaitHook()
+{
+    static std::function<void(bool)> hook;
+    return hook;
+}
+
+// Between two tries of a reopen: short enough that a proxy's switch to the next server is
+// met at once, long enough not to flood a server that is starting.
+constexpr int reconnectPauseMs = 200;
+
+} // namespace
+
 Connection::~Connection() { close(); }
+
+void Connection::setReconnectWaitHook(std::function<void(bool waiting)> hook)
+{
+    reconnectWaitHook() = std::move(hook);
+}
 
 void Connection::open()
 {
     m_session.clear();
+    m_lostSessionId = 0;
     connect();
 }
 
@@ -27,6 +50,9 @@ void Connection::connect()
         throw Error(QStringLiteral("Out of memory while connecting to the database"));
     // utf8mb4 is the full UTF-8; a preamble's "SET NAMES utf8" may narrow the session later.
     mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    // A server that does not answer at all fails the try instead of holding the window.
+    const unsigned connectTimeout = 10;
+    mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
     const QByteArray host = m_settings.host.toUtf8();
     const QByteArray user = m_settings.user.toUtf8();
     const QByteArray password = m_settings.password.toUtf8();
@@ -65,17 +91,63 @@ void Connection::close()
 
 MYSQL *Connection::session()
 {
-    if (m_lost) {
-        try {
-            connect();
-        } catch (...) {
-            // Still lost: the next statement tries again.
-            m_lost = true;
-            throw;
-        }
-    }
+    if (m_lost)
+        reopen();
     checkOpen();
     return m_mysql;
+}
+
+void Connection::reopen()
+{
+    const QDeadlineTimer deadline(m_reconnectWindow);
+    // A try that is lost itself says nothing about the session that was lost first.
+    const quint64 lostSessionId = m_lostSessionId;
+    bool waiting = false;
+    const auto tell = [&](bool state) {
+        if (waiting != state && reconnectWaitHook())
+            reconnectWaitHook()(state);
+        waiting = state;
+    };
+    while (true) {
+        try {
+            connect();
+            m_lostSessionId = lostSessionId;
+            tell(false);
+            return;
+        } catch (const Error &error) {
+            // Still lost: the next statement tries again.
+            m_lost = true;
+            if (!error.connectionLost() || deadline.hasExpired()) {
+                tell(false);
+                throw;
+            }
+        } catch (...) {
+            m_lost = true;
+            tell(false);
+            throw;
+        }
+        tell(true);
+        QThread::msleep(ulong(std::clamp<qint64>(deadline.remainingTime(), 1, reconnectPauseMs)));
+    }
+}
+
+void Connection::settleLostSession()
+{
+    session();
+    if (m_lostSessionId == 0)
+        return;
+    // A statement the server still runs for the lost session may commit after the loss
+    // was reported; a session that sleeps has finished its statement.
+    const QDeadlineTimer deadline(m_reconnectWindow);
+    const Params params{{QStringLiteral("ID"), m_lostSessionId}};
+    while (selectValue(QStringLiteral("select count(*) from information_schema.processlist "
+                                      "where id=:ID and command<>'Sleep'"),
+                       params)
+               .toLongLong()
+           > 0
+           && !deadline.hasExpired())
+        QThread::msleep(50);
+    m_lostSessionId = 0;
 }
 
 void Connection::checkOpen() const
@@ -94,6 +166,7 @@ Error Connection::failure(const QByteArray &statement)
 {
     Error error = lastError(statement);
     if (error.connectionLost()) {
+        m_lostSessionId = mysql_thread_id(m_mysql);
         close();
         m_lost = true;
     }

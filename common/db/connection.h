@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <chrono>
 #include <functional>
 
 typedef struct st_mysql MYSQL;
@@ -53,9 +54,23 @@ public:
     /// The live handle: a session that was lost is reopened first with the same
     /// settings, the after-connect hook and the statements kept by execForSession(),
     /// in their order. The statement that met the loss is not repeated (it may have
-    /// been committed): its error reached the caller. When reopening fails, its error
-    /// is thrown and the next statement tries again. Throws when not open.
+    /// been committed): its error reached the caller. A reopen that cannot reach the
+    /// server is tried again for the reconnection window (a proxy in front of a cluster
+    /// needs a moment to send new sessions to the next server); after it its error is
+    /// thrown and the next statement tries again. Throws when not open.
     MYSQL *session();
+
+    /// How long a reopen keeps trying to reach the server (10 s unless set).
+    void setReconnectWindow(std::chrono::milliseconds window) { m_reconnectWindow = window; }
+    /// Told true before a reopen starts waiting for the server and false after it, in
+    /// every connection of the program: the program shows that it is busy meanwhile.
+    static void setReconnectWaitHook(std::function<void(bool waiting)> hook);
+
+    /// After a loss: reopens the session and waits, at most the reconnection window,
+    /// until the server runs no statement of the lost session any more, so that what
+    /// that statement stored, or not, can be read now. Throws when the server cannot be
+    /// reached.
+    void settleLostSession();
 
     /// Runs one statement with its :NAME parameters bound and consumes every
     /// result it returns, so a CALL leaves nothing pending.
@@ -96,6 +111,7 @@ public:
 
 private:
     void connect();
+    void reopen();
     void drainResults(const QByteArray &statement);
 
     ConnectionSettings m_settings;
@@ -103,6 +119,9 @@ private:
     QStringList m_session;
     MYSQL *m_mysql = nullptr;
     bool m_lost = false;
+    /// The server's id of the session that was lost last, 0 when none.
+    quint64 m_lostSessionId = 0;
+    std::chrono::milliseconds m_reconnectWindow{10000};
     quint64 m_affectedRows = 0;
 };
 

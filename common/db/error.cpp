@@ -11,7 +11,8 @@ Error::Error(const QString &message, unsigned code, const QString &sqlState, con
 
 bool Error::isConnectionLoss(unsigned code)
 {
-    return code == 2006 || code == 2013 || code == 1053 || code == 1927 || code == 4031;
+    return (code >= 2001 && code <= 2006) || code == 2013 || code == 2055 || code == 1053 || code == 1927
+           || code == 4031;
 }
 
 QString Error::statementWithoutValues() const

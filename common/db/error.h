@@ -21,13 +21,15 @@ public:
     /// The statement with the text of every quoted literal replaced by "?": bound values
     /// (names, passwords, remarks) stay out of a log.
     QString statementWithoutValues() const;
-    /// The server closed the session (it restarted, the connection was killed or broken):
-    /// the connection reopens itself at its next statement.
+    /// The session is gone or could not be had (the server restarted, the connection was
+    /// killed or broken, the server cannot be reached): the connection reopens itself at its
+    /// next statement.
     bool connectionLost() const { return isConnectionLoss(m_code); }
 
-    /// Whether an error number means that the session is gone: 2006 server gone away,
-    /// 2013 lost during a query, and the server's notices sent as it closes a session
-    /// (shutdown 1053, killed 1927, idle time-out 4031).
+    /// Whether an error number means that the link to the server failed: 2006 server gone
+    /// away, 2013 and 2055 lost during a query or the handshake, 2001-2005 cannot connect,
+    /// and the server's notices sent as it closes a session (shutdown 1053, killed 1927, idle
+    /// time-out 4031).
     static bool isConnectionLoss(unsigned code);
 
 private:

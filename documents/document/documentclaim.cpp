@@ -7,11 +7,16 @@
 
 namespace document {
 
-void DocumentClaim::renew()
+QString newClaimToken()
 {
     QByteArray bytes(16, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
-    m_token = QString::fromLatin1(bytes.toHex());
+    return QString::fromLatin1(bytes.toHex());
+}
+
+void DocumentClaim::renew()
+{
+    m_token = newClaimToken();
 }
 
 void DocumentClaim::bind(vtl::db::Connection &connection) const

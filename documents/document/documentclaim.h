@@ -7,6 +7,9 @@ class Connection;
 
 namespace document {
 
+/// A new random token of 32 hex characters, for a claim column.
+QString newClaimToken();
+
 /// The claim of a new document: a random token that a window sets as `@doc_claim` on its
 /// connection before a storing routine, so that the routine stores into the header holding
 /// that token, or into a new header that gets it, and never into another clerk's document

@@ -188,6 +188,20 @@ void TMainForm::readConnection()
     tip = vtl::requireWhole(option(u't', QStringLiteral("tip")));
 }
 
+namespace {
+
+QString documentText(const char *identifier, const char *english)
+{
+    return QCoreApplication::translate("document", english, identifier);
+}
+
+QString withDetail(const QString &text, const QString &detail)
+{
+    return detail.isEmpty() ? text : text + QStringLiteral("\n\n") + detail;
+}
+
+} // namespace
+
 // A setscript that is not made only of "set @<name>:=<whole number>;" is not run and
 // counts as missing.
 void TMainForm::runSetscript()
@@ -197,6 +211,15 @@ void TMainForm::runSetscript()
     script.remove(u'"');
     if (enciphered.isEmpty() || !vtl::setscriptStatements(script)) {
         m_terminate = setscriptRequired();
+        // A script that is there but refused is a faulty start line: the clerk learns why the
+        // program ends, after start-up has gone on to its end.
+        if (m_terminate && !enciphered.isEmpty()) {
+            const QString refusal = documentText("tmainform.badsetscript.message",
+                                                 "The start line's setscript (option -q) is refused: it may hold only "
+                                                 "statements \"set @name:=whole number;\". The program ends.");
+            qWarning("%s", qUtf8Printable(refusal));
+            vtl::showError(refusal, this);
+        }
         return;
     }
     if (setscriptRequired() && !script.contains(QLatin1String("set @user")))
@@ -307,6 +330,71 @@ void TMainForm::dropClaim()
         return;
     m_claim.clear();
     m_claim.bind(MySQL51);
+}
+
+bool TMainForm::addLine(const LineAdd &add)
+{
+    // The typed line of an Add whose outcome is still unknown: when it was stored after
+    // all, it is not sent again.
+    if (m_lineClaim.pending() && settleLostAdd(add, {}, false))
+        return false;
+    try {
+        m_lineClaim.begin(MySQL51, m_claim.token());
+        add.store();
+    } catch (const vtl::db::Error &error) {
+        if (!error.connectionLost()) {
+            m_lineClaim.done();
+            throw;
+        }
+        settleLostAdd(add, error.message(), true);
+        return false;
+    }
+    m_lineClaim.done();
+    return true;
+}
+
+bool TMainForm::settleLostAdd(const LineAdd &add, const QString &detail, bool announceNotStored)
+{
+    LineClaim::Outcome outcome;
+    try {
+        outcome = m_lineClaim.settle(MySQL51, m_proforma ? vtl::proformaTables(add.lineTable) : add.lineTable,
+                                     headerTable(), m_claim.token(), tip);
+    } catch (const vtl::db::Error &error) {
+        if (!error.connectionLost())
+            throw;
+        throw std::runtime_error(
+            withDetail(documentText("tmainform.addunknown.message",
+                                    "The connection to the server was lost while the line was added, and the server "
+                                    "cannot be reached now. What you typed is kept: press Add again when the server "
+                                    "is back, and the line is stored once."),
+                       detail.isEmpty() ? error.message() : detail)
+                .toStdString());
+    }
+    const bool documentStored = outcome.number.isValid() && !outcome.number.isNull();
+    if (documentStored) {
+        nomer->setText(outcome.number.toString());
+        dropClaim();
+    }
+    if (outcome.stored)
+        add.clearTyped();
+    // A first line that was not stored leaves no document to show, and the fields as typed.
+    if (documentStored || SQLQuery1.isOpen())
+        reopenLines();
+    if (outcome.stored)
+        vtl::showMessage(withDetail(documentText("tmainform.addstored.message",
+                                                 "The connection to the server was lost while the line was added. "
+                                                 "The line was stored in document %1, shown now.")
+                                        .arg(outcome.number.toString()),
+                                    detail),
+                         this);
+    else if (announceNotStored)
+        vtl::showMessage(withDetail(documentText("tmainform.addnotstored.message",
+                                                 "The connection to the server was lost while the line was added. "
+                                                 "The line was not stored; what you typed is kept: press Add to "
+                                                 "store it."),
+                                    detail),
+                         this);
+    return outcome.stored;
 }
 
 void TMainForm::reopenHeader()

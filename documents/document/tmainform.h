@@ -8,6 +8,7 @@
 #include "common/widgets/buttonedit.h"
 #include "common/widgets/dateedit.h"
 #include "documents/document/documentclaim.h"
+#include "documents/document/lineclaim.h"
 #include "ui_tmainform.h"
 
 #include <QMainWindow>
@@ -158,6 +159,24 @@ protected:
     void bindClaim();
     /// The document shown has its header now: further lines go by its number.
     void dropClaim();
+
+    /// A line's Add as the module makes it.
+    struct LineAdd
+    {
+        /// The lines table the Add writes (its sales name in proforma mode too).
+        QString lineTable;
+        /// Calls the storing routine and reads what it gives back.
+        std::function<void()> store;
+        /// Empties the fields of the line that was stored.
+        std::function<void()> clearTyped;
+    };
+    /// Runs `add.store` under a new line claim and the window's document claim; true when it
+    /// returned and the module goes on as usual. When the link is lost before the outcome is
+    /// known, the window reconnects, reads back whether the line was stored, shows the stored
+    /// document and says in one message what became of the Add (false). When the server
+    /// cannot be reached, what was typed stays and the next Add reads back first: a line found
+    /// stored then is not sent again.
+    bool addLine(const LineAdd &add);
     virtual void SQLQuery2AfterOpen();
     /// Fills or, without a row, empties the header box fields from the header row.
     void fillHeaderBox(const QList<QPair<QWidget *, QString>> &fields);
@@ -203,8 +222,15 @@ private:
     void helpClick();
     QList<vtl::widgets::DBGridColumn> summaryColumns() const;
 
+    /// Reads back what became of the pending Add and shows it; the detail is the text of the
+    /// loss. Returns whether the line was stored; a line not stored is announced only when
+    /// `announceNotStored`.
+    bool settleLostAdd(const LineAdd &add, const QString &detail, bool announceNotStored);
+
     Definition m_definition;
     QStringList m_arguments;
+    /// Held while an Add is on its way, and after a loss until its outcome is read back.
+    LineClaim m_lineClaim;
     /// Held while the number field shows a document that does not exist yet.
     DocumentClaim m_claim;
     QWidget *m_deniedNotice = nullptr;

@@ -148,26 +148,39 @@ void TMainForm::recfin()
                              {QStringLiteral("PARTIDA"), ui.partida->text()},
                              {QStringLiteral("DDS"), ui.dds->value()},
                              {QStringLiteral("TIP"), tip}};
-        if (linesShown()) {
-            // The shown document: the lines' own number, whatever the number field holds.
-            line.insert(QStringLiteral("NOMER"), SQLQuery1.field(QStringLiteral("nomer")).value());
-            MySQL51.exec(QString::fromLatin1(furtherLineCall), line);
-        } else {
+        const auto clearTyped = [this] {
+            for (QLineEdit *field : {static_cast<QLineEdit *>(ui.kod), static_cast<QLineEdit *>(ui.sname),
+                                     static_cast<QLineEdit *>(ui.srok_god), static_cast<QLineEdit *>(ui.sert_n),
+                                     static_cast<QLineEdit *>(ui.partida)})
+                field->clear();
+            for (QLineEdit *field : {ui.kol, ui.cena_d, ui.cena_p, ui.cena_r})
+                field->setText(QStringLiteral("0"));
+        };
+        const bool first = !linesShown();
+        if (first) {
             line.insert(QStringLiteral("DAT"), dat->text());
             line.insert(QStringLiteral("DAT_F"), dateOrNone(ui.dat_f));
             line.insert(QStringLiteral("NOMER_F"), ui.nomer_f->value());
             line.insert(QStringLiteral("KLIENT"), vtl::number(klient->text()));
-            bindClaim();
-            MySQL51.exec(QString::fromLatin1(newReceiptCall), line);
-            nomer->setText(resultNumber());
+        } else {
+            // The shown document: the lines' own number, whatever the number field holds.
+            line.insert(QStringLiteral("NOMER"), SQLQuery1.field(QStringLiteral("nomer")).value());
+        }
+        QString number;
+        const auto store = [&] {
+            MySQL51.exec(QString::fromLatin1(first ? newReceiptCall : furtherLineCall), line);
+            if (first)
+                number = resultNumber();
+        };
+        if (!addLine({QStringLiteral("vtl_del_det"), store, clearTyped})) {
+            ui.kod->setFocus();
+            return;
+        }
+        if (first) {
+            nomer->setText(number);
             dropClaim();
         }
-        for (QLineEdit *field : {static_cast<QLineEdit *>(ui.kod), static_cast<QLineEdit *>(ui.sname),
-                                 static_cast<QLineEdit *>(ui.srok_god), static_cast<QLineEdit *>(ui.sert_n),
-                                 static_cast<QLineEdit *>(ui.partida)})
-            field->clear();
-        for (QLineEdit *field : {ui.kol, ui.cena_d, ui.cena_p, ui.cena_r})
-            field->setText(QStringLiteral("0"));
+        clearTyped();
         reopenLines();
     }
     ui.kod->setFocus();

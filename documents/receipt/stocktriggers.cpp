@@ -11,7 +11,8 @@ namespace receipt {
 
 namespace {
 
-const char *const triggerFiles[] = {":/receipt/050-receipt-triggers.sql", ":/receipt/047-stock-figure-triggers.sql"};
+const char *const triggerFiles[] = {":/receipt/043-line-claims.sql", ":/receipt/050-receipt-triggers.sql",
+                                    ":/receipt/047-stock-figure-triggers.sql"};
 const char linesTable[] = "vtl_del_det";
 
 } // namespace

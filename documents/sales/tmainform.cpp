@@ -319,14 +319,19 @@ void TMainForm::prodfin()
         return;
     QStringList unsold;
     const LineValues line{*item, ui.kol->value(), ui.cena_r->value(), ui.to_pr->value(), ui.dds->value()};
-    bindClaim();
-    const StoredLine stored = store(line, tip, proforma(), nomer->text(), unsold);
+    StoredLine stored;
+    const auto clearTyped = [this] {
+        ui.kod->clear();
+        ui.sname->clear();
+        ui.kol->setText(QStringLiteral("0"));
+    };
+    if (!addLine({QStringLiteral("vtl_sales_det"),
+                  [&] { stored = store(line, tip, proforma(), nomer->text(), unsold); }, clearTyped}))
+        return;
     nomer->setText(stored.number);
     if (stored.unsold < line.quantity)
         dropClaim();
-    ui.kod->clear();
-    ui.sname->clear();
-    ui.kol->setText(QStringLiteral("0"));
+    clearTyped();
     reopenLines();
     if (!unsold.isEmpty())
         vtl::showMessage(unsold.join(u'\n'), this);

@@ -2,6 +2,8 @@
 
 #include "lists/expenses/journal.h"
 
+#include "common/db/error.h"
+
 #include "common/seams/messageboxes.h"
 #include "common/widgets/gridcolumns.h"
 #include "lists/registers/deletequestion.h"
@@ -115,17 +117,29 @@ void TMainForm::applyRow()
 {
     try {
         SQLQuery1.applyUpdates();
+    } catch (const vtl::db::Error &error) {
+        // A lost link refused nothing: what was typed stays pending for the next save.
+        if (!error.connectionLost())
+            SQLQuery1.cancelUpdates();
+        throw;
     } catch (...) {
         SQLQuery1.cancelUpdates();
         throw;
     }
 }
 
+// A new entry is not sent again after a failure, not even a lost link: the journal, read
+// again at the next action, shows whether it was stored.
 void TMainForm::addbtnClick()
 {
     SQLQuery1.append();
     SQLQuery1.post();
-    applyRow();
+    try {
+        SQLQuery1.applyUpdates();
+    } catch (...) {
+        SQLQuery1.cancelUpdates();
+        throw;
+    }
     openJournal();
 }
 

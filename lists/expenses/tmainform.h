@@ -33,7 +33,8 @@ private:
     void FormShow() override;
     void dateChange();
     void openJournal();
-    /// Applies the current row's pending change; a refused one is dropped again.
+    /// Applies the current row's pending change by its key: a refused one is dropped again,
+    /// one that met a lost link stays typed for the next save.
     void applyRow();
 };
 

@@ -441,4 +441,38 @@ TEST_F(GaleraTest, ClientsThroughHAProxyGoOnWhenTheWriterIsKilled)
     EXPECT_NE(writerAfterTheRejoin, killed);
 }
 
+// One writer at a time: while a client holds its session on the node that took over, the
+// killed node rejoins and turns UP again, and every new session still goes where the held
+// one writes.
+TEST_F(GaleraTest, ARejoinedNodeGetsNoNewSessionWhileTheWriterLives)
+{
+    galera::allNodesRun();
+    const int killed = writerNode();
+    ASSERT_NE(killed, 0) << "HAProxy sends no client to a node";
+    galera::run({QStringLiteral("kill"), QString::number(killed)});
+    const int writer = galera::newWriter(database->settings(), killed);
+    ASSERT_NE(writer, 0);
+    auto held = connectThroughProxy();
+    ASSERT_EQ(text(*held, QStringLiteral("select @@port")), nodePorts()[writer - 1]);
+
+    galera::run({QStringLiteral("start"), QString::number(killed)});
+    ASSERT_TRUE(galera::proxySees(killed, QStringLiteral("UP")));
+    // The node that gave the rejoining one its state may have been marked down meanwhile
+    // (its held session then moved on with it): the held session says where the writer is.
+    const auto portOfHeld = [&] {
+        try {
+            return text(*held, QStringLiteral("select @@port"));
+        } catch (const vtl::db::Error &e) {
+            if (!e.connectionLost())
+                throw;
+            return text(*held, QStringLiteral("select @@port"));
+        }
+    };
+    const QString writing = portOfHeld();
+    EXPECT_NE(writing, nodePorts()[killed - 1]);
+    for (int session = 0; session < 5; ++session)
+        EXPECT_EQ(text(*connectThroughProxy(), QStringLiteral("select @@port")), writing) << "session " << session;
+    EXPECT_EQ(portOfHeld(), writing);
+}
+
 } // namespace

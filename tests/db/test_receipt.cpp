@@ -205,9 +205,10 @@ TEST_F(ReceiptTest, TheTriggerScriptRunsThroughTheScriptRunnerAgainAndAgain)
     ASSERT_EQ(script.statements().size(), 4);
     script.execute();
     script.execute();
-    // The stock figure triggers of the receipt lines are the installer's, not the script's.
+    // The stock figure triggers and the line claim of the receipt lines are the installer's, not the script's.
     EXPECT_EQ(whole(QStringLiteral("select count(*) from information_schema.triggers where trigger_schema = database()"
-                                   " and event_object_table = 'vtl_del_det' and trigger_name not like 'vtl\\_del\\_det\\_stock\\_%'")),
+                                   " and event_object_table = 'vtl_del_det' and trigger_name not like 'vtl\\_del\\_det\\_stock\\_%'"
+                                   " and trigger_name <> 'vtl_del_det_line_claim'")),
               3);
     const qlonglong number = newReceipt(5, 2);
     EXPECT_EQ(header(QStringLiteral("items, total"), number), QStringLiteral("1 12.00"));

@@ -163,7 +163,8 @@ TEST_P(TriggerCheck, TheProgramSaysWhatItFoundAndChangesNothing)
     Connection suite(vtl::test::suiteAccountSettings(database->name()));
     suite.open();
     QList<vtl::db::TriggerDefinition> theirs;
-    for (const char *file : {"047-stock-figure-triggers.sql", "050-receipt-triggers.sql", "052-analyzes-triggers.sql"}) {
+    for (const char *file : {"043-line-claims.sql", "047-stock-figure-triggers.sql", "050-receipt-triggers.sql",
+                             "052-analyzes-triggers.sql"}) {
         QFile script(QStringLiteral(VTL_SOURCE_DIR "/db/") + QString::fromLatin1(file));
         ASSERT_TRUE(script.open(QIODevice::ReadOnly));
         for (const vtl::db::TriggerDefinition &d : vtl::db::triggerDefinitions(QString::fromUtf8(script.readAll()))) {
@@ -171,7 +172,7 @@ TEST_P(TriggerCheck, TheProgramSaysWhatItFoundAndChangesNothing)
                 theirs.append(d);
         }
     }
-    EXPECT_EQ(theirs.size(), 8);
+    EXPECT_EQ(theirs.size(), 9);
     EXPECT_TRUE(vtl::db::compareTriggers(suite, theirs).isEmpty());
 }
 

@@ -1,7 +1,7 @@
 // A sales window pointed at HAProxy in front of the three-node cluster (scripts/galera), as
 // the program folder's settings are in such an installation: when the writing node dies
-// under it, the clerk's next Add shows the server's text, and the one after it stores the
-// line on the node HAProxy took over with, under the clerk's @user.
+// under it, the clerk's next Add says in one message that the line was not stored, and the
+// one after it stores the line on the node HAProxy took over with, under the clerk's @user.
 #include "tests/db/galeracluster.h"
 #include "tests/documents/linesfixture.h"
 
@@ -79,29 +79,34 @@ TEST_F(WindowThroughHAProxy, NextAddShowsTheLossAndTheOneAfterStoresOnTheNewWrit
     ASSERT_EQ(lines(), QStringLiteral("3.000"));
     ASSERT_TRUE(messages.messages.isEmpty()) << messages.errors().join(u'\n').toStdString();
 
+    // The writer is killed and the clerk adds at once, while HAProxy has not yet seen it die:
+    // one message says the line was not stored, and the next Add stores it on the new writer.
     typeUpToTheLastEnter(*window, QStringLiteral("21"), QStringLiteral("2"));
     galera::run({QStringLiteral("kill"), QString::number(killed)});
-    ASSERT_TRUE(galera::proxySees(killed, QStringLiteral("DOWN")));
-    const int writer = galera::newWriter(database().settings(), killed);
-    ASSERT_NE(writer, 0);
-    // The test's own connection goes through HAProxy too: it meets the loss once, and its
-    // next statement reconnects.
-    EXPECT_THROW(db().exec(QStringLiteral("select 1")), vtl::db::Error);
-
     vtl::test::focus(window->ui.to_pr);
     press(Qt::Key_Return);
-    ASSERT_EQ(messages.errors().size(), 1);
-    // The client library's own text: "Server has gone away", "Lost connection to server ...".
-    EXPECT_TRUE(messages.errors().first().contains(QStringLiteral("server"), Qt::CaseInsensitive))
-        << messages.errors().first().toStdString();
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages.first().text.contains(QStringLiteral("was not stored")))
+        << messages.messages.first().text.toStdString();
     EXPECT_EQ(window->ui.kod->text(), QStringLiteral("21"));
     EXPECT_EQ(window->ui.kol->text(), QStringLiteral("2"));
+    // The test's own connection goes through HAProxy too: it meets the loss once, unless
+    // HAProxy's check closed it first, and its next statement reconnects.
+    try {
+        db().exec(QStringLiteral("select 1"));
+    } catch (const vtl::db::Error &e) {
+        EXPECT_TRUE(e.connectionLost()) << e.what();
+    }
+    EXPECT_EQ(lines(), QStringLiteral("3.000"));
 
     vtl::test::focus(window->ui.to_pr);
     press(Qt::Key_Return);
-    EXPECT_EQ(messages.errors().size(), 1) << messages.errors().join(u'\n').toStdString();
+    EXPECT_EQ(messages.messages.size(), 1) << messages.errors().join(u'\n').toStdString();
     EXPECT_EQ(window->nomer->text(), number);
     EXPECT_EQ(lines(), QStringLiteral("3.000,2.000"));
+    const int writer = galera::writerNode(database().settings());
+    ASSERT_NE(writer, 0);
+    EXPECT_NE(writer, killed);
     EXPECT_EQ(window->MySQL51.selectValue(QStringLiteral("select @@port")).toString(), galera::nodePorts()[writer - 1]);
     EXPECT_EQ(window->MySQL51.selectValue(QStringLiteral("select @user")).toLongLong(), clerk5);
     EXPECT_EQ(window->SQLQuery1.recordCount(), 2);

@@ -80,25 +80,28 @@ protected:
 
 // A setscript that is missing, or is not made only of "set @<name>:=<whole number>;"
 // statements with one for @user, ends the four modules right after start-up with status
-// 0; protocol opens all the same, and a valid setscript keeps every module open.
+// 0; one refused for what it holds says so first, in an error box the program waits on.
+// protocol opens all the same, and a valid setscript keeps every module open.
 TEST_F(ProgramStart, ModulesEndWithoutAValidSetscript)
 {
-    const QList<std::optional<QString>> refused{
-        std::nullopt,
+    const QList<std::optional<QString>> endingQuietly{std::nullopt, QStringLiteral("\"set @num:=4;set @typ:=0;\"")};
+    const QList<QString> refused{
         QStringLiteral("\"set @user:=5;drop table vtl_users;\""),
         QStringLiteral("\"set @user:=5; -- note\""),
         QStringLiteral("\"set @user:=5.5;\""),
         QStringLiteral("\"set @user:=5 or 1;\""),
-        QStringLiteral("\"set @num:=4;set @typ:=0;\""),
     };
     const QList<Start> guarded{receiptStart(), receiptfixStart(), salesStart(0), salesfixStart(1)};
     QList<QPair<QProcess *, QString>> ending;
+    QList<QPair<QProcess *, QString>> saying;
     for (const Start &start : guarded) {
-        for (const std::optional<QString> &script : refused)
+        for (const std::optional<QString> &script : endingQuietly)
             ending.append({&launch(start, script), start.program + u' ' + script.value_or(QStringLiteral("(none)"))});
+        for (const QString &script : refused)
+            saying.append({&launch(start, script), start.program + u' ' + script});
     }
     QProcess &protocolWithout = launch(protocolStart(), std::nullopt);
-    QProcess &protocolRefused = launch(protocolStart(), refused[1]);
+    QProcess &protocolRefused = launch(protocolStart(), refused[0]);
     QList<QProcess *> staying{&protocolWithout, &protocolRefused};
     for (const Start &start : guarded)
         staying.append(&launch(start, QStringLiteral("\"set @user:=5;\"")));
@@ -107,6 +110,19 @@ TEST_F(ProgramStart, ModulesEndWithoutAValidSetscript)
         ASSERT_TRUE(process->waitForFinished(60000)) << what.toStdString() << " did not end";
         EXPECT_EQ(process->exitStatus(), QProcess::NormalExit) << what.toStdString();
         EXPECT_EQ(process->exitCode(), 0) << what.toStdString() << ": " << process->readAll().toStdString();
+    }
+    // The box is up, so the program has not ended; nobody can close it here.
+    for (const auto &[process, what] : saying) {
+        QByteArray output;
+        for (int wait = 0; wait < 60 && !output.contains("setscript (option -q) is refused"); ++wait) {
+            process->waitForReadyRead(1000);
+            output += process->readAll();
+        }
+        EXPECT_TRUE(output.contains("The start line's setscript (option -q) is refused")) << what.toStdString() << ": "
+                                                                                            << output.toStdString();
+        EXPECT_EQ(process->state(), QProcess::Running) << what.toStdString();
+        process->kill();
+        process->waitForFinished(10000);
     }
     for (QProcess *process : staying) {
         EXPECT_FALSE(process->waitForFinished(2000))
@@ -173,8 +189,8 @@ class StartUp : public DocumentTest
 {
 };
 
-// -o and -t must be whole numbers: otherwise the error box and a window without a
-// connection, and start-up stops before it could ask the program to end.
+// -o must be a port number and -t a whole number: otherwise the error box and a window
+// without a connection, and start-up stops before it could ask the program to end.
 TEST_F(StartUp, NumbersOfTheStartLineThatAreNoNumbers)
 {
     struct Bad
@@ -195,7 +211,11 @@ TEST_F(StartUp, NumbersOfTheStartLineThatAreNoNumbers)
             messages.messages.clear();
             auto window = open(start.program, arguments);
             const std::string what = (start.program + u' ' + bad.option + u' ' + bad.value).toStdString();
-            EXPECT_EQ(messages.errors(), QStringList{QStringLiteral("\"%1\" is an invalid integer").arg(bad.value)}) << what;
+            const QString message =
+                bad.option == QLatin1String("-o")
+                    ? QStringLiteral("\"%1\" is not a port number (1 to 65535): the start line's option -o.").arg(bad.value)
+                    : QStringLiteral("\"%1\" is an invalid integer").arg(bad.value);
+            EXPECT_EQ(messages.errors(), QStringList{message}) << what;
             EXPECT_FALSE(window->MySQL51.isOpen()) << what;
             EXPECT_FALSE(window->terminateRequested()) << what;
             EXPECT_TRUE(window->nomer->text().isEmpty()) << what;
@@ -252,7 +272,7 @@ TEST_F(StartUp, SetscriptSetsTheUser)
 }
 
 // A setscript without "set @user" still runs, and start-up goes on to its end before the
-// program ends; one that fails the check is not run at all.
+// program ends; one that fails the check is not run at all and says so.
 TEST_F(StartUp, RefusedSetscriptEndsTheProgramAfterStartUp)
 {
     QStringList arguments = startArguments(salesStart(0), clerk5);
@@ -268,7 +288,10 @@ TEST_F(StartUp, RefusedSetscriptEndsTheProgramAfterStartUp)
     EXPECT_TRUE(refused->terminateRequested());
     EXPECT_TRUE(refused->MySQL51.selectValue(QStringLiteral("select @user")).isNull());
     EXPECT_EQ(refused->nomer->text(), QStringLiteral("1"));
-    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join(u'\n').toStdString();
+    // The refusal says so; a script that only lacks the user ends the program quietly.
+    EXPECT_EQ(messages.errors(), QStringList{QStringLiteral("The start line's setscript (option -q) is refused: it may hold "
+                                                            "only statements \"set @name:=whole number;\". The program "
+                                                            "ends.")});
 }
 
 // sales -n opens that document right after the first proposal.

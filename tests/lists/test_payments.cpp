@@ -7,9 +7,12 @@
 #include "tests/lists/listsfixture.h"
 #include "tests/support/guimessagerecorder.h"
 #include "tests/support/privateserver.h"
+#include "tests/support/cuttingrelay.h"
 #include "tests/support/gui.h"
 
 #include <QTest>
+
+#include <chrono>
 
 namespace lists::test {
 namespace {
@@ -241,6 +244,105 @@ TEST(PaymentsReconnect, ARestartCostsOneMessageAndNothingTyped)
     EXPECT_EQ(stored("select count(*) from vtl_sales_cash where num=9001"), "1");
     EXPECT_EQ(window.MySQL51.selectValue("select @@autocommit").toInt(), 1);
     EXPECT_EQ(window.MySQL51.selectValue("select @@character_set_client").toString(), "utf8mb3");
+}
+
+// A payments window on a private server of its own, with a document of 100 to pay and one
+// payment row typed 40, for the cases where the server goes away.
+class PaymentsAway : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        vtl::db::Connection &db = database.connection();
+        db.exec("insert into vtl_cp (id, name) values (900, 'Payments fixture Ltd.')");
+        db.exec("insert into vtl_sales_mast (num, typ, id_cp, dat, type_pay, total) values (9001, 0, 900, curdate(), 0, 100)");
+    }
+
+    std::unique_ptr<payments::TMainForm> show(int port)
+    {
+        const vtl::db::ConnectionSettings s = database.settings();
+        const QString line = vtl::startlineHead("payments") + vtl::connectionargs(s.database, s.user, s.password, s.host, port);
+        auto window = std::make_unique<payments::TMainForm>("en", vtl::splitCommandLine(line).mid(1));
+        // Each save the server misses waits this long for it.
+        window->MySQL51.setReconnectWindow(std::chrono::seconds(1));
+        vtl::test::showWindow(*window);
+        window->klient->setText("900");
+        window->addbtn->trigger();
+        typeAmount(*window, "40");
+        EXPECT_EQ(paid(), "40.00");
+        EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+        return window;
+    }
+
+    static void typeAmount(payments::TMainForm &window, const QString &amount)
+    {
+        vtl::test::focus(window.DBGrid2);
+        window.DBGrid2->setCurrentIndex(window.DBGrid2->model()->index(window.SQLQuery2.recNo(), 6));
+        vtl::test::press(Qt::Key_Return);
+        vtl::test::press(Qt::Key_A, Qt::ControlModifier);
+        vtl::test::type(amount);
+        vtl::test::press(Qt::Key_Return);
+    }
+
+    /// The cell is left once more with the amount it shows.
+    static void saveAgain(payments::TMainForm &window) { typeAmount(window, window.SQLQuery2.field("suma").toString()); }
+
+    // A connection of its own each time: the test's sessions go with the server as well.
+    QString stored(const QString &sql)
+    {
+        vtl::db::Connection reader(database.settings());
+        reader.open();
+        return reader.selectValue(sql).toString();
+    }
+    QString paid() { return stored("select paid from vtl_sales_mast where num=9001"); }
+
+    vtl::test::PrivateServer server;
+    vtl::test::TestDatabase database{vtl::test::TestDatabase::Content::Schema, server.settings()};
+    vtl::test::MessageRecorder messages;
+};
+
+// Saved twice while the server is down (the link lost, then no server to connect to): the
+// typed amount stays pending each time and is stored once the server is back.
+TEST_F(PaymentsAway, TheAmountTypedWhileTheServerIsDownIsStoredWhenItIsBack)
+{
+    auto window = show(database.settings().port);
+    server.stop();
+    typeAmount(*window, "55");
+    saveAgain(*window);
+    ASSERT_EQ(messages.errors().size(), 2) << messages.errors().join('\n').toStdString();
+    EXPECT_TRUE(messages.errors().last().startsWith("Can't connect")) << messages.errors().last().toStdString();
+    EXPECT_EQ(window->SQLQuery2.field("suma").value().toDouble(), 55.0) << "the typed amount stays";
+
+    server.start();
+    saveAgain(*window);
+    EXPECT_EQ(messages.errors().size(), 2) << messages.errors().join('\n').toStdString();
+    EXPECT_EQ(paid(), "55.00");
+    EXPECT_EQ(stored("select count(*) from vtl_sales_cash where num=9001"), "1");
+    EXPECT_EQ(window->SQLQuery2.field("suma").value().toDouble(), 55.0);
+}
+
+// The link cut before the update reaches the server, or after the server stored it and
+// before its answer came back: the amount stays typed, and the next save stores it once.
+TEST_F(PaymentsAway, ASaveCutAtEitherSideOfTheServerIsStoredOnceByTheNext)
+{
+    using Moment = vtl::test::CuttingRelay::Moment;
+    for (const Moment moment : {Moment::BeforeSending, Moment::AfterAnswer}) {
+        SCOPED_TRACE(moment == Moment::BeforeSending ? "before sending" : "after the answer");
+        database.connection().exec("delete from vtl_sales_cash");
+        vtl::test::CuttingRelay relay(database.settings().port);
+        messages.messages.clear();
+        auto window = show(relay.port());
+        relay.cutAt("update vtl_sales_cash", moment);
+        typeAmount(*window, "55");
+        ASSERT_TRUE(relay.cut());
+        EXPECT_EQ(messages.errors().size(), 1);
+        EXPECT_EQ(paid(), moment == Moment::BeforeSending ? "40.00" : "55.00");
+        EXPECT_EQ(window->SQLQuery2.field("suma").value().toDouble(), 55.0) << "the typed amount stays";
+        saveAgain(*window);
+        EXPECT_EQ(messages.errors().size(), 1) << messages.errors().join('\n').toStdString();
+        EXPECT_EQ(paid(), "55.00");
+        EXPECT_EQ(stored("select count(*) from vtl_sales_cash where num=9001"), "1");
+    }
 }
 
 TEST_F(Payments, EveryTextHasAnEntryInEachCatalogue)

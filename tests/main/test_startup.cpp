@@ -167,7 +167,10 @@ TEST_P(BadConnectionTest, ShowsTheMessageThenTheConnectionSettingsAndExitStillEn
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadConnectionTest,
-    ::testing::Values(BadConnection{"PortNotANumber", "33o7", "whatever", "\"33o7\" is an invalid integer"},
+    ::testing::Values(BadConnection{"PortNotANumber", "33o7", "whatever",
+                                    "\"33o7\" is not a port number (1 to 65535): the setting port of [SERVER] in config.ini."},
+                      BadConnection{"PortBeyond16Bits", "68935", "whatever",
+                                    "\"68935\" is not a port number (1 to 65535): the setting port of [SERVER] in config.ini."},
                       BadConnection{"WrongPassword", "", "wrong password", "Access denied"},
                       BadConnection{"NoServer", "1", "whatever", "connect"}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -3,7 +3,11 @@
 #include "tests/support/testdatabase.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
+#include <QThread>
+
+#include <csignal>
 #include <stdexcept>
 
 namespace vtl::test {
@@ -70,6 +74,19 @@ void PrivateServer::script(const QString &command) const
 void PrivateServer::start() { script(QStringLiteral("start")); }
 
 void PrivateServer::stop() { script(QStringLiteral("stop")); }
+
+void PrivateServer::kill()
+{
+    QFile pidFile(m_folder.filePath(QStringLiteral("run/mysqld.pid")));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the private server has no pid file");
+    const pid_t pid = pid_t(pidFile.readAll().trimmed().toLongLong());
+    if (pid <= 0 || ::kill(pid, SIGKILL) != 0)
+        throw std::runtime_error("the private server cannot be killed");
+    // Gone once its pid no longer answers; the pid file stays behind, as after a crash.
+    for (int i = 0; i < 300 && ::kill(pid, 0) == 0; ++i)
+        QThread::msleep(20);
+}
 
 void PrivateServer::restart()
 {

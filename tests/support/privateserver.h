@@ -23,6 +23,8 @@ public:
     void stop();
     /// Stops and starts again on the same port and data: every session is cut.
     void restart();
+    /// Ends the server with SIGKILL, as a crash would: nothing is shut down in order.
+    void kill();
 
 private:
     void script(const QString &command) const;
