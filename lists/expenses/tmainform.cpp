@@ -2,8 +2,7 @@
 
 #include "lists/expenses/journal.h"
 
-#include "common/db/error.h"
-
+#include "common/seams/everydayrefusal.h"
 #include "common/seams/messageboxes.h"
 #include "common/widgets/gridcolumns.h"
 #include "lists/registers/deletequestion.h"
@@ -113,21 +112,6 @@ void TMainForm::dateChange()
         openJournal();
 }
 
-void TMainForm::applyRow()
-{
-    try {
-        SQLQuery1.applyUpdates();
-    } catch (const vtl::db::Error &error) {
-        // A lost link refused nothing: what was typed stays pending for the next save.
-        if (!error.connectionLost())
-            SQLQuery1.cancelUpdates();
-        throw;
-    } catch (...) {
-        SQLQuery1.cancelUpdates();
-        throw;
-    }
-}
-
 // A new entry is not sent again after a failure, not even a lost link: the journal, read
 // again at the next action, shows whether it was stored.
 void TMainForm::addbtnClick()
@@ -154,7 +138,7 @@ void TMainForm::DBGrid1EditingDone()
         SQLQuery1.cancelUpdates();
         return;
     }
-    applyRow();
+    vtl::applyOrTakeBack(SQLQuery1, DBGrid1->selectedTitle(windowTitle()));
     SQLQuery1.locate(QStringLiteral("pkey"), key);
     DBGrid1->selectRow(SQLQuery1.recNo());
 }
@@ -179,7 +163,7 @@ void TMainForm::DBGrid1DblClick(int column)
     SQLQuery1.field(QString::fromLatin1(item ? "id" : "kod_tippay")).setValue(SearchForm->kod().toLongLong());
     SQLQuery1.field(QString::fromLatin1(item ? "name" : "name_tippay")).setValue(SearchForm->name());
     SQLQuery1.post();
-    applyRow();
+    vtl::applyOrTakeBack(SQLQuery1, DBGrid1->selectedTitle(windowTitle()));
 }
 
 void TMainForm::delbtnClick()
@@ -187,7 +171,7 @@ void TMainForm::delbtnClick()
     if (!registers::confirmDelete(lang != QLatin1String("en"), this) || !SQLQuery1.isOpen() || SQLQuery1.isEmpty())
         return;
     SQLQuery1.remove();
-    applyRow();
+    vtl::applyOrTakeBack(SQLQuery1, windowTitle());
 }
 
 } // namespace expenses

@@ -33,9 +33,6 @@ private:
     void FormShow() override;
     void dateChange();
     void openJournal();
-    /// Applies the current row's pending change by its key: a refused one is dropped again,
-    /// one that met a lost link stays typed for the next save.
-    void applyRow();
 };
 
 } // namespace expenses

@@ -4,6 +4,7 @@
 #include "common/formats.h"
 #include "common/options.h"
 #include "common/process.h"
+#include "common/seams/everydayrefusal.h"
 #include "common/widgets/gridcolumns.h"
 #include "lists/registers/deletequestion.h"
 
@@ -233,21 +234,6 @@ void TMainForm::keepPaymentColumn()
         DBGrid2->setCurrentIndex(current.sibling(current.row(), 6));
 }
 
-// A change that met a lost connection stays typed in the grid: the next save stores it.
-void TMainForm::applyPayment()
-{
-    try {
-        SQLQuery2.applyUpdates();
-    } catch (const vtl::db::Error &error) {
-        if (!error.connectionLost())
-            SQLQuery2.cancelUpdates();
-        throw;
-    } catch (...) {
-        SQLQuery2.cancelUpdates();
-        throw;
-    }
-}
-
 // Without a whole number in the counterparty box the documents stay as they are shown.
 void TMainForm::reopenDocuments(const QVariant &type, const QVariant &number)
 {
@@ -277,7 +263,7 @@ void TMainForm::DBGrid2EditingDone()
         SQLQuery2.cancelUpdates();
         return;
     }
-    applyPayment();
+    vtl::applyOrTakeBack(SQLQuery2, DBGrid2->selectedTitle(windowTitle()));
     reopenDocuments(SQLQuery1.field(QStringLiteral("tip")).value(), SQLQuery1.field(QStringLiteral("nomer")).value());
     if (SQLQuery2.locate(QStringLiteral("pkey"), key))
         DBGrid2->selectRow(SQLQuery2.recNo());
@@ -296,7 +282,7 @@ void TMainForm::DBGrid2DblClick(int column)
     SQLQuery2.field(QStringLiteral("tippaykod")).setValue(SearchForm->kod().toLongLong());
     SQLQuery2.field(QStringLiteral("tippay")).setValue(SearchForm->name());
     SQLQuery2.post();
-    applyPayment();
+    vtl::applyOrTakeBack(SQLQuery2, DBGrid2->selectedTitle(windowTitle()));
 }
 
 void TMainForm::delbtnClick()
@@ -306,7 +292,7 @@ void TMainForm::delbtnClick()
     const QVariant type = SQLQuery1.field(QStringLiteral("tip")).value();
     const QVariant number = SQLQuery1.field(QStringLiteral("nomer")).value();
     SQLQuery2.remove();
-    applyPayment();
+    vtl::applyOrTakeBack(SQLQuery2, windowTitle());
     reopenDocuments(type, number);
 }
 

@@ -50,8 +50,6 @@ private:
     void keepPaymentColumn();
     std::optional<qint64> counterparty() const;
     bool hasDocument() const;
-    /// Applies the current payment's pending change; a refused one is dropped again.
-    void applyPayment();
 };
 
 } // namespace payments

@@ -92,6 +92,30 @@ TEST_F(Expenses, AddEditAndDeleteAreStoredAtOnce)
     EXPECT_EQ(messages.messages.at(0).text, "Are you sure you want to delete this item?");
 }
 
+// A refused amount is named by its column in the user's language and taken back, so the grid
+// shows what is stored, and the next change of the entry is stored on its own.
+TEST_F(Expenses, ARefusedAmountIsTakenBackAndTheNextChangeStored)
+{
+    auto window = show();
+    vtl::test::click(window->ToolBar1->widgetForAction(window->addbtn));
+    const QString added = value("select max(pkey) from vtl_expenses");
+    const auto typeInto = [&](const char *column, const QString &text) {
+        vtl::test::clickCell(window->DBGrid1, 0, columnOf(*window, column));
+        vtl::test::press(Qt::Key_Return);
+        vtl::test::type(text);
+        vtl::test::press(Qt::Key_Return);
+    };
+    typeInto("Paid", QStringLiteral("12345678901234567"));
+    ASSERT_EQ(messages.errors().size(), 1);
+    EXPECT_TRUE(messages.errors().at(0).startsWith("Paid: the value is out of the range this field can hold."))
+        << messages.errors().at(0).toStdString();
+    EXPECT_EQ(window->DBGrid1->model()->index(0, columnOf(*window, "Paid")).data().toString(), "0.00");
+    messages.messages.clear();
+    typeInto("Remark", QStringLiteral("taxi"));
+    EXPECT_TRUE(messages.errors().isEmpty()) << messages.errors().join('\n').toStdString();
+    EXPECT_EQ(value("select concat(amount, ' ', remark) from vtl_expenses where pkey=:K", {{"K", added}}), "0.00 taxi");
+}
+
 TEST_F(Expenses, ItemAndPaymentTypeArePickedFromTheirLists)
 {
     auto window = show();
