@@ -244,8 +244,10 @@ CREATE TABLE vtl_protocol_det (
   column3 VARCHAR(1000) NOT NULL DEFAULT '',
   column4 VARCHAR(1000) NOT NULL DEFAULT '',
   price DECIMAL(16,4) NOT NULL DEFAULT 0,
+  line_claim CHAR(32) NULL,
   PRIMARY KEY (pkey),
   KEY vtl_protocol_det_doc (num, typ),
+  UNIQUE KEY vtl_protocol_det_line_claim (line_claim),
   CONSTRAINT vtl_protocol_det_doc_fk FOREIGN KEY (num, typ) REFERENCES vtl_protocol_mast (num, typ)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 

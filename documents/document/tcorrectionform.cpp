@@ -24,9 +24,9 @@ QString quantityText(double quantity)
 
 } // namespace
 
-TCorrectionForm::TCorrectionForm(const Definition &definition, bool closesEmptyHeader, const QString &lang,
-                                 const QStringList &arguments, QWidget *parent)
-    : TMainForm(definition, lang, arguments, parent), m_closesEmptyHeader(closesEmptyHeader)
+TCorrectionForm::TCorrectionForm(const Definition &definition, const QString &lineTable, bool closesEmptyHeader,
+                                 const QString &lang, const QStringList &arguments, QWidget *parent)
+    : TMainForm(definition, lang, arguments, parent), m_lineTable(lineTable), m_closesEmptyHeader(closesEmptyHeader)
 {
     SQLQuery1.addAfterOpen([this](vtl::db::Query &) { SQLQuery1AfterOpen(); });
 }
@@ -122,6 +122,9 @@ void TCorrectionForm::nomerdokButtonClick()
     nomerdok->setFocus();
 }
 
+// A correction that makes a new row (the line's first) goes as an Add under a line claim: after a
+// lost link the window reads back whether it was stored, and it is never stored twice. A change
+// of a stored correction sets that row's quantity by its key and may be saved again as it is.
 void TCorrectionForm::DBGrid1EditingDone()
 {
     if (!SQLQuery1.isOpen())
@@ -133,13 +136,29 @@ void TCorrectionForm::DBGrid1EditingDone()
     SQLQuery1.edit();
     SQLQuery1.post();
     const double asked = std::abs(SQLQuery1.field(QStringLiteral("korekciq")).toDouble());
-    bindClaim();
-    SQLQuery1.applyUpdates();
-    SQLQuery1.refresh(QStringLiteral("pkeydok"));
-    // The routine cuts a correction to what is still open on the line (and, for a receipt,
-    // in its batch): the clerk learns what was stored instead of what was typed.
-    const double stored = std::abs(SQLQuery1.field(QStringLiteral("korekciq")).toDouble());
-    nomer->setText(resultNumber());
+    const bool newRow = SQLQuery1.field(QStringLiteral("pkeykor")).toLongLong() == 0 && asked != 0;
+    double stored = 0;
+    QString number;
+    const auto store = [&] {
+        SQLQuery1.applyUpdates();
+        SQLQuery1.refresh(QStringLiteral("pkeydok"));
+        // The routine cuts a correction to what is still open on the line (and, for a receipt,
+        // in its batch): the clerk learns what was stored instead of what was typed.
+        stored = std::abs(SQLQuery1.field(QStringLiteral("korekciq")).toDouble());
+        number = resultNumber();
+    };
+    if (newRow) {
+        if (!addLine({m_lineTable, store, [] {},
+                      QCoreApplication::translate("document",
+                                                  "The connection to the server was lost while the correction was "
+                                                  "stored. The correction was not stored: type it again.",
+                                                  "tmainform.correctionnotstored.message")}))
+            return;
+    } else {
+        bindClaim();
+        store();
+    }
+    nomer->setText(number);
     if (nomer->text().isEmpty()) {
         newdok();
         reopenLines();

@@ -16,9 +16,10 @@ public:
     bool newdoc = false;
 
 protected:
+    /// `lineTable`: the lines table a correction writes (its sales name in proforma mode too).
     /// `closesEmptyHeader`: without a header row the header query is closed again.
-    TCorrectionForm(const Definition &definition, bool closesEmptyHeader, const QString &lang,
-                    const QStringList &arguments, QWidget *parent = nullptr);
+    TCorrectionForm(const Definition &definition, const QString &lineTable, bool closesEmptyHeader,
+                    const QString &lang, const QStringList &arguments, QWidget *parent = nullptr);
 
     /// Takes the module's "Of Document:" field, with its button, its per-keystroke reload
     /// and Enter in the date moving on to it.
@@ -33,7 +34,9 @@ protected:
     void SQLQuery1BeforeOpen() override;
     void SQLQuery2AfterOpen() override;
     /// Saves a correction: the routine call of the update statement, the cursor back on
-    /// the corrected line, the number it returned into the number field.
+    /// the corrected line, the number it returned into the number field. A correction that
+    /// makes the line's first correction row is stored as a line's Add (addLine): a lost link
+    /// is read back and the correction is never stored twice.
     void DBGrid1EditingDone() override;
     /// The corrected document has no lines: receiptfix sets "Of Document:" back to "0";
     /// salesfix keeps what was typed and closes the lines again.
@@ -46,6 +49,7 @@ private:
     /// The counterparty of the corrected document from the current line, or none.
     void fillCounterpartyFromLines();
 
+    QString m_lineTable;
     bool m_closesEmptyHeader;
 };
 

@@ -388,10 +388,12 @@ bool TMainForm::settleLostAdd(const LineAdd &add, const QString &detail, bool an
                                     detail),
                          this);
     else if (announceNotStored)
-        vtl::showMessage(withDetail(documentText("tmainform.addnotstored.message",
-                                                 "The connection to the server was lost while the line was added. "
-                                                 "The line was not stored; what you typed is kept: press Add to "
-                                                 "store it."),
+        vtl::showMessage(withDetail(!add.notStoredText.isEmpty()
+                                        ? add.notStoredText
+                                        : documentText("tmainform.addnotstored.message",
+                                                       "The connection to the server was lost while the line was "
+                                                       "added. The line was not stored; what you typed is kept: press "
+                                                       "Add to store it."),
                                     detail),
                          this);
     return outcome.stored;

@@ -169,6 +169,9 @@ protected:
         std::function<void()> store;
         /// Empties the fields of the line that was stored.
         std::function<void()> clearTyped;
+        /// What the message of a loss says of an Add that was not stored; empty: the typed
+        /// line is kept for the next Add.
+        QString notStoredText = {};
     };
     /// Runs `add.store` under a new line claim and the window's document claim; true when it
     /// returned and the module goes on as usual. When the link is lost before the outcome is

@@ -123,26 +123,34 @@ void TMainForm::cena_rEnter()
     if (ui.klient->text().isEmpty())
         return;
     const std::optional<qint64> proposed = document::wholeNumber(nomer->text());
-    bindClaim();
-    MySQL51.exec(QStringLiteral("call vtl_protocol(:COL1, :COL2, :COL3, :COL4, :COLUMN1, :COLUMN2, :COLUMN3, :COLUMN4, "
-                                ":CENA, :TIP, :KLIENT, :NOMER, @result)"),
-                 {{QStringLiteral("COL1"), ui.col1->text()},
-                  {QStringLiteral("COL2"), ui.col2->text()},
-                  {QStringLiteral("COL3"), ui.col3->text()},
-                  {QStringLiteral("COL4"), ui.col4->text()},
-                  {QStringLiteral("COLUMN1"), ui.column1->text()},
-                  {QStringLiteral("COLUMN2"), ui.column2->text()},
-                  {QStringLiteral("COLUMN3"), ui.column3->text()},
-                  {QStringLiteral("COLUMN4"), ui.column4->text()},
-                  {QStringLiteral("CENA"), ui.cena_r->value()},
-                  {QStringLiteral("TIP"), tip},
-                  {QStringLiteral("KLIENT"), document::wholeNumber(ui.klient->text()).value_or(0)},
-                  {QStringLiteral("NOMER"), proposed ? QVariant(*proposed) : QVariant()}});
-    nomer->setText(resultNumber());
+    const auto clearTyped = [this] {
+        for (QLineEdit *text : {ui.column1, ui.column2, ui.column3, ui.column4})
+            text->clear();
+        ui.cena_r->setText(QStringLiteral("0.00"));
+    };
+    QString stored;
+    const auto store = [&] {
+        MySQL51.exec(QStringLiteral("call vtl_protocol(:COL1, :COL2, :COL3, :COL4, :COLUMN1, :COLUMN2, :COLUMN3, "
+                                    ":COLUMN4, :CENA, :TIP, :KLIENT, :NOMER, @result)"),
+                     {{QStringLiteral("COL1"), ui.col1->text()},
+                      {QStringLiteral("COL2"), ui.col2->text()},
+                      {QStringLiteral("COL3"), ui.col3->text()},
+                      {QStringLiteral("COL4"), ui.col4->text()},
+                      {QStringLiteral("COLUMN1"), ui.column1->text()},
+                      {QStringLiteral("COLUMN2"), ui.column2->text()},
+                      {QStringLiteral("COLUMN3"), ui.column3->text()},
+                      {QStringLiteral("COLUMN4"), ui.column4->text()},
+                      {QStringLiteral("CENA"), ui.cena_r->value()},
+                      {QStringLiteral("TIP"), tip},
+                      {QStringLiteral("KLIENT"), document::wholeNumber(ui.klient->text()).value_or(0)},
+                      {QStringLiteral("NOMER"), proposed ? QVariant(*proposed) : QVariant()}});
+        stored = resultNumber();
+    };
+    if (!addLine({QStringLiteral("vtl_protocol_det"), store, clearTyped}))
+        return;
+    nomer->setText(stored);
     dropClaim();
-    for (QLineEdit *text : {ui.column1, ui.column2, ui.column3, ui.column4})
-        text->clear();
-    ui.cena_r->setText(QStringLiteral("0.00"));
+    clearTyped();
     reopenLines();
     ui.column1->setFocus();
 }

@@ -57,7 +57,7 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
                                  .firstNumber = QString(),
                                  .counterpartyField = QStringLiteral("kod_do"),
                                  .totalEditable = true},
-                                false, lang, arguments, parent)
+                                QStringLiteral("vtl_del_det"), false, lang, arguments, parent)
 {
     auto *boxes = new QWidget;
     ui.setupUi(boxes);

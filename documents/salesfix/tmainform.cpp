@@ -60,7 +60,7 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
                                  .typeTable = QStringLiteral("vtl_type_sales"),
                                  .helpPage = QStringLiteral("invoicec.html"),
                                  .firstNumber = QString()},
-                                true, lang, arguments, parent)
+                                QStringLiteral("vtl_sales_det"), true, lang, arguments, parent)
 {
     auto *boxes = new QWidget;
     ui.setupUi(boxes);

@@ -1,12 +1,17 @@
-// A relay between the window and the server cuts the link at each moment of a line's Add:
-// the line ends stored once or not at all, the window shows what is stored and says so in
-// one message, and pressing Add again never stores the line a second time.
+// A relay between the window and the server cuts the link at each moment of a line's Add
+// (and of a correction's first entry into a line): the line ends stored once or not at all,
+// the window shows what is stored and says so in one message, and pressing Add again never
+// stores the line a second time.
 #include "tests/documents/linesfixture.h"
 
+#include "documents/protocol/tmainform.h"
 #include "documents/receipt/tmainform.h"
+#include "documents/receiptfix/tmainform.h"
 #include "documents/sales/tmainform.h"
+#include "documents/salesfix/tmainform.h"
 #include "common/commandline.h"
 #include "common/options.h"
+#include "common/widgets/dbgrid.h"
 #include "tests/db/dbtest.h"
 #include "tests/support/cuttingrelay.h"
 #include "tests/support/privateserver.h"
@@ -39,10 +44,15 @@ void PrintTo(const CutCase &c, std::ostream *out)
     *out << c.label;
 }
 
-// The line the clerk types: customer 12, item 21, the quantity, a price.
+// The line the clerk types: customer 12, item 21, the quantity, a price; in a protocol the
+// first text is "21" and the price is the quantity.
 void typeLine(document::TMainForm &window, const QString &quantity)
 {
-    if (auto *sales = dynamic_cast<sales::TMainForm *>(&window)) {
+    if (auto *protocol = dynamic_cast<protocol::TMainForm *>(&window)) {
+        protocol->ui.klient->setText(QStringLiteral("12"));
+        protocol->ui.column1->setText(QStringLiteral("21"));
+        protocol->ui.cena_r->setText(quantity);
+    } else if (auto *sales = dynamic_cast<sales::TMainForm *>(&window)) {
         sales->ui.klient->setText(QStringLiteral("12"));
         sales->ui.kod->setText(QStringLiteral("21"));
         sales->ui.kol->setText(quantity);
@@ -57,7 +67,8 @@ void typeLine(document::TMainForm &window, const QString &quantity)
     }
 }
 
-class LostLink : public LinesTest, public ::testing::WithParamInterface<CutCase>
+/// A window whose link to the server goes through a relay that cuts it.
+class RelayedTest : public LinesTest
 {
 protected:
     /// The module's start line with its port pointed at the relay.
@@ -68,37 +79,54 @@ protected:
         return arguments;
     }
 
+    vtl::test::CuttingRelay relay{database().settings().port};
+};
+
+class LostLink : public RelayedTest, public ::testing::WithParamInterface<CutCase>
+{
+protected:
     std::unique_ptr<document::TMainForm> openThroughRelay(const QString &program)
     {
-        const Start start = program == QLatin1String("sales") ? salesStart(0) : receiptStart();
+        const Start start = program == QLatin1String("sales")      ? salesStart(0)
+                            : program == QLatin1String("protocol") ? protocolStart()
+                                                                   : receiptStart();
         auto window = open(program, throughRelay(start));
         vtl::test::showWindow(*window);
         return window;
     }
 
-    static QPushButton *addButton(document::TMainForm &window)
+    /// Add, or in a protocol Enter in the price.
+    static void pressAdd(document::TMainForm &window)
     {
-        if (auto *sales = dynamic_cast<sales::TMainForm *>(&window))
-            return sales->ui.Addbtn;
-        return dynamic_cast<receipt::TMainForm &>(window).ui.Addbtn;
+        if (auto *protocol = dynamic_cast<protocol::TMainForm *>(&window)) {
+            vtl::test::focus(protocol->ui.cena_r);
+            vtl::test::press(Qt::Key_Return);
+        } else if (auto *sales = dynamic_cast<sales::TMainForm *>(&window)) {
+            sales->ui.Addbtn->click();
+        } else {
+            dynamic_cast<receipt::TMainForm &>(window).ui.Addbtn->click();
+        }
     }
 
     static QLineEdit *item(document::TMainForm &window)
     {
+        if (auto *protocol = dynamic_cast<protocol::TMainForm *>(&window))
+            return protocol->ui.column1;
         if (auto *sales = dynamic_cast<sales::TMainForm *>(&window))
             return sales->ui.kod;
         return dynamic_cast<receipt::TMainForm &>(window).ui.kod;
     }
 
-    /// Quantities of the lines of every document of the table, document by document.
+    /// Quantities (a protocol's prices) of the lines of every document of the table, document
+    /// by document.
     static QString stored(const QString &program)
     {
-        const QString table = program == QLatin1String("sales") ? QStringLiteral("vtl_sales_det") : QStringLiteral("vtl_del_det");
-        return value(QStringLiteral("select ifnull(group_concat(concat(num, ':', cast(quantity as unsigned)) order by pkey), '') from %1")
-                         .arg(table));
+        const QString table = program == QLatin1String("sales")      ? QStringLiteral("vtl_sales_det quantity")
+                              : program == QLatin1String("protocol") ? QStringLiteral("vtl_protocol_det price")
+                                                                     : QStringLiteral("vtl_del_det quantity");
+        return value(QStringLiteral("select ifnull(group_concat(concat(num, ':', cast(%2 as unsigned)) order by pkey), '') from %1")
+                         .arg(table.section(u' ', 0, 0), table.section(u' ', 1)));
     }
-
-    vtl::test::CuttingRelay relay{database().settings().port};
 };
 
 TEST_P(LostLink, TheLineIsStoredOnceOrNotAtAllAndTheWindowSaysWhich)
@@ -109,14 +137,14 @@ TEST_P(LostLink, TheLineIsStoredOnceOrNotAtAllAndTheWindowSaysWhich)
     QString before;
     if (c.laterLine) {
         typeLine(*window, QStringLiteral("1"));
-        addButton(*window)->click();
+        pressAdd(*window);
         ASSERT_TRUE(messages.messages.isEmpty()) << messages.errors().join(u'\n').toStdString();
         before = stored(program);
         ASSERT_FALSE(before.isEmpty());
     }
     typeLine(*window, QStringLiteral("3"));
     relay.cutAt(c.statement, c.moment);
-    addButton(*window)->click();
+    pressAdd(*window);
     ASSERT_TRUE(relay.cut()) << "no statement held " << c.statement;
 
     ASSERT_EQ(messages.messages.size(), 1) << messages.errors().join(u'\n').toStdString();
@@ -140,7 +168,9 @@ TEST_P(LostLink, TheLineIsStoredOnceOrNotAtAllAndTheWindowSaysWhich)
     }
 
     // The clerk presses Add again: a stored line is not sent twice, one not stored is stored now.
-    addButton(*window)->click();
+    // A protocol stores a line of empty texts too: there the clerk repeats only a line still typed.
+    if (!wasStored || program != QLatin1String("protocol"))
+        pressAdd(*window);
     EXPECT_EQ(messages.messages.size(), 1) << messages.errors().join(u'\n').toStdString();
     const QString final = stored(program);
     EXPECT_EQ(final.count(u':'), (c.laterLine ? 2 : 1)) << final.toStdString();
@@ -169,8 +199,122 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"receipt_first_call_running", "receipt", false, "call vtl_del_new", Moment::AfterSending, -1},
         CutCase{"receipt_first_call_answered", "receipt", false, "call vtl_del_new", Moment::AfterAnswer, 1},
         CutCase{"receipt_first_number_read", "receipt", false, "select @result", Moment::BeforeSending, 1},
-        CutCase{"receipt_later_call_answered", "receipt", true, "call vtl_del_old", Moment::AfterAnswer, 1}),
+        CutCase{"receipt_later_call_answered", "receipt", true, "call vtl_del_old", Moment::AfterAnswer, 1},
+        CutCase{"protocol_first_claim_never_sent", "protocol", false, "set @doc_claim", Moment::BeforeSending, 0},
+        CutCase{"protocol_first_call_never_sent", "protocol", false, "call vtl_protocol", Moment::BeforeSending, 0},
+        CutCase{"protocol_first_call_running", "protocol", false, "call vtl_protocol", Moment::AfterSending, -1},
+        CutCase{"protocol_first_call_answered", "protocol", false, "call vtl_protocol", Moment::AfterAnswer, 1},
+        CutCase{"protocol_first_number_read", "protocol", false, "select @result", Moment::BeforeSending, 1},
+        CutCase{"protocol_later_call_never_sent", "protocol", true, "call vtl_protocol", Moment::BeforeSending, 0},
+        CutCase{"protocol_later_call_answered", "protocol", true, "call vtl_protocol", Moment::AfterAnswer, 1}),
     [](const ::testing::TestParamInfo<CutCase> &info) { return std::string(info.param.label); });
+
+struct CorrectionCut
+{
+    const char *label;
+    const char *program;
+    const char *statement;
+    Moment moment;
+    /// -1: either outcome may happen (the server runs the statement while the link is gone).
+    int stored;
+};
+
+void PrintTo(const CorrectionCut &c, std::ostream *out)
+{
+    *out << c.label;
+}
+
+// A correction's first entry into a line of the corrected document 12 (5 of item 21) makes the
+// correction and its line: cut at each moment, it ends stored once or not at all.
+class LostCorrectionLink : public RelayedTest, public ::testing::WithParamInterface<CorrectionCut>
+{
+protected:
+    bool sales() const { return QLatin1String(GetParam().program) == QLatin1String("salesfix"); }
+
+    /// The corrected document: 5 of item 21 from or to counterparty 12, number 12.
+    void correctedDocument()
+    {
+        const auto clerk = connectAs(clerk5);
+        if (sales()) {
+            clerk->exec(QStringLiteral("call vtl_sales(21, 5, 2, 0, 20, 0, 12, 12, @result)"));
+            return;
+        }
+        db().exec(QStringLiteral("insert into vtl_del_mast (num, typ, id_cp, usr, dat, dat_cash) "
+                                 "values (12, 0, 12, 5, curdate(), curdate())"));
+        clerk->exec(QStringLiteral("call vtl_del_old(21, 5, 1, 0, 1, 25, 1.25, '0000-00-00', '', '', 20, 0, 12, @r)"));
+    }
+
+    /// Number and quantity of every correction line, and the number of correction headers.
+    QString corrections() const
+    {
+        const QString family = sales() ? QStringLiteral("vtl_sales") : QStringLiteral("vtl_del");
+        return value(QStringLiteral("select concat(ifnull((select group_concat(concat(num, ':', cast(-quantity as unsigned)) "
+                                    "order by pkey) from %1_det where typ=1), ''), ' in ', "
+                                    "(select count(*) from %1_mast where typ=1))")
+                         .arg(family));
+    }
+
+    /// Types `quantity` into the Correction cell of item 21's line.
+    static void correct(document::TMainForm &window, const QString &quantity)
+    {
+        ASSERT_EQ(window.SQLQuery1.recordCount(), 1);
+        vtl::test::editCell(window.DBGrid1, 0, window.DBGrid1->columnOfField(QStringLiteral("korekciq")), quantity);
+    }
+};
+
+TEST_P(LostCorrectionLink, TheCorrectionIsStoredOnceOrNotAtAllAndTheWindowSaysWhich)
+{
+    const CorrectionCut &c = GetParam();
+    correctedDocument();
+    const Start start = sales() ? salesfixStart(1) : receiptfixStart();
+    auto window = open(QString::fromLatin1(c.program), throughRelay(start));
+    vtl::test::showWindow(*window);
+    auto &correction = dynamic_cast<document::TCorrectionForm &>(*window);
+    correction.nomerdok->setText(QStringLiteral("12"));
+    ASSERT_TRUE(messages.messages.isEmpty()) << messages.errors().join(u'\n').toStdString();
+
+    relay.cutAt(c.statement, c.moment);
+    correct(*window, QStringLiteral("2"));
+    ASSERT_TRUE(relay.cut()) << "no statement held " << c.statement;
+
+    ASSERT_EQ(messages.messages.size(), 1) << messages.errors().join(u'\n').toStdString();
+    const QString message = messages.messages.first().text;
+    const QString after = corrections();
+    const bool wasStored = after != QStringLiteral(" in 0");
+    if (c.stored >= 0)
+        EXPECT_EQ(wasStored, c.stored == 1) << after.toStdString();
+    EXPECT_TRUE(message.contains(wasStored ? QStringLiteral("was stored in document") : QStringLiteral("was not stored")))
+        << message.toStdString();
+    const QString number = after.section(u':', 0, 0);
+    if (wasStored) {
+        EXPECT_EQ(after, number + QStringLiteral(":2 in 1"));
+        EXPECT_EQ(window->nomer->text(), number);
+    }
+    // The window shows the corrected line as stored.
+    ASSERT_EQ(window->SQLQuery1.recordCount(), 1);
+    EXPECT_EQ(window->SQLQuery1.field(QStringLiteral("korekciq")).toDouble(), wasStored ? 2.0 : 0.0);
+
+    // The clerk types the correction again: it is stored once, in one correction.
+    correct(*window, QStringLiteral("2"));
+    EXPECT_EQ(messages.messages.size(), 1) << messages.errors().join(u'\n').toStdString();
+    const QString final = corrections();
+    EXPECT_EQ(final, window->nomer->text() + QStringLiteral(":2 in 1"));
+    EXPECT_EQ(window->SQLQuery1.field(QStringLiteral("korekciq")).toDouble(), 2.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, LostCorrectionLink,
+    ::testing::Values(
+        CorrectionCut{"salesfix_claim_never_sent", "salesfix", "set @doc_claim", Moment::BeforeSending, 0},
+        CorrectionCut{"salesfix_call_never_sent", "salesfix", "call vtl_salesfix", Moment::BeforeSending, 0},
+        CorrectionCut{"salesfix_call_running", "salesfix", "call vtl_salesfix", Moment::AfterSending, -1},
+        CorrectionCut{"salesfix_call_answered", "salesfix", "call vtl_salesfix", Moment::AfterAnswer, 1},
+        CorrectionCut{"salesfix_number_read", "salesfix", "select @result", Moment::BeforeSending, 1},
+        CorrectionCut{"receiptfix_call_never_sent", "receiptfix", "call vtl_del_cor", Moment::BeforeSending, 0},
+        CorrectionCut{"receiptfix_call_running", "receiptfix", "call vtl_del_cor", Moment::AfterSending, -1},
+        CorrectionCut{"receiptfix_call_answered", "receiptfix", "call vtl_del_cor", Moment::AfterAnswer, 1},
+        CorrectionCut{"receiptfix_number_read", "receiptfix", "select @result", Moment::BeforeSending, 1}),
+    [](const ::testing::TestParamInfo<CorrectionCut> &info) { return std::string(info.param.label); });
 
 // A server of the test's own, killed with SIGKILL in the middle of a clerk's burst of Adds and
 // started again: the clerk presses Add until the window shows each line stored, and every line
