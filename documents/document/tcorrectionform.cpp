@@ -133,30 +133,38 @@ void TCorrectionForm::DBGrid1EditingDone()
         SQLQuery1.cancelUpdates();
         return;
     }
-    SQLQuery1.edit();
-    SQLQuery1.post();
-    const double asked = std::abs(SQLQuery1.field(QStringLiteral("korekciq")).toDouble());
-    const bool newRow = SQLQuery1.field(QStringLiteral("pkeykor")).toLongLong() == 0 && asked != 0;
     double stored = 0;
     QString number;
-    const auto store = [&] {
-        SQLQuery1.applyUpdates();
-        SQLQuery1.refresh(QStringLiteral("pkeydok"));
-        // The routine cuts a correction to what is still open on the line (and, for a receipt,
-        // in its batch): the clerk learns what was stored instead of what was typed.
-        stored = std::abs(SQLQuery1.field(QStringLiteral("korekciq")).toDouble());
-        number = resultNumber();
-    };
-    if (newRow) {
-        if (!addLine({m_lineTable, store, [] {},
+    const LineAdd add{m_lineTable,
+                      [&] {
+                          SQLQuery1.applyUpdates();
+                          SQLQuery1.refresh(QStringLiteral("pkeydok"));
+                          // The routine cuts a correction to what is still open on the line (and, for
+                          // a receipt, in its batch): the clerk learns what was stored, not what was typed.
+                          stored = std::abs(SQLQuery1.field(QStringLiteral("korekciq")).toDouble());
+                          number = resultNumber();
+                      },
+                      [] {},
                       QCoreApplication::translate("document",
                                                   "The connection to the server was lost while the correction was "
                                                   "stored. The correction was not stored: type it again.",
-                                                  "tmainform.correctionnotstored.message")}))
+                                                  "tmainform.correctionnotstored.message")};
+    // An earlier correction whose outcome is still unknown is read back first: the grid then shows
+    // the stored lines again, and the entry just typed is typed again on them.
+    if (addPending()) {
+        SQLQuery1.cancelUpdates();
+        settlePendingAdd(add);
+        return;
+    }
+    SQLQuery1.edit();
+    SQLQuery1.post();
+    const double asked = std::abs(SQLQuery1.field(QStringLiteral("korekciq")).toDouble());
+    if (SQLQuery1.field(QStringLiteral("pkeykor")).toLongLong() == 0 && asked != 0) {
+        if (!addLine(add))
             return;
     } else {
         bindClaim();
-        store();
+        add.store();
     }
     nomer->setText(number);
     if (nomer->text().isEmpty()) {

@@ -180,6 +180,11 @@ protected:
     /// cannot be reached, what was typed stays and the next Add reads back first: a line found
     /// stored then is not sent again.
     bool addLine(const LineAdd &add);
+    /// An Add whose outcome is still unknown: the server could not be reached after its loss.
+    bool addPending() const { return m_lineClaim.pending(); }
+    /// Reads back what became of the pending Add, shows the stored document and says in one
+    /// message whether the Add was stored.
+    void settlePendingAdd(const LineAdd &add) { settleLostAdd(add, {}, true); }
     virtual void SQLQuery2AfterOpen();
     /// Fills or, without a row, empties the header box fields from the header row.
     void fillHeaderBox(const QList<QPair<QWidget *, QString>> &fields);

@@ -388,5 +388,50 @@ TEST_F(KilledServer, EveryLineOfABurstIsStoredOnceOrNotAtAll)
     EXPECT_EQ(window->SQLQuery1.recordCount(), lines);
 }
 
+// A correction typed while the server is away: the window cannot learn its outcome and says so;
+// with the server back, the next entry reads it back first (not stored: the grid shows the stored
+// lines again and the clerk types the correction again), and it is then stored once.
+TEST_F(KilledServer, ACorrectionWhoseOutcomeIsUnknownIsReadBackAtTheNextEntry)
+{
+    vtl::db::Connection &db = own.connection();
+    db.exec(QStringLiteral("set @user := 5"));
+    db.exec(QStringLiteral("call vtl_sales(21, 5, 2, 0, 20, 0, 12, 12, @result)"));
+    const vtl::db::ConnectionSettings s = own.settings();
+    const QString line = vtl::startlineHead(QStringLiteral("salesfix")) +
+                         vtl::connectionargs(s.database, s.user, s.password, s.host, s.port) + vtl::userOption(clerk5) +
+                         vtl::scriptOption(vtl::setscript({{QStringLiteral("user"), clerk5}})) + vtl::typeTail(1);
+    auto window = open(QStringLiteral("salesfix"), vtl::splitCommandLine(line).mid(1));
+    vtl::test::showWindow(*window);
+    dynamic_cast<document::TCorrectionForm &>(*window).nomerdok->setText(QStringLiteral("12"));
+    ASSERT_EQ(window->SQLQuery1.recordCount(), 1);
+    ASSERT_TRUE(messages.messages.isEmpty()) << messages.errors().join(u'\n').toStdString();
+    const int cell = window->DBGrid1->columnOfField(QStringLiteral("korekciq"));
+
+    // With the server away, the click into the grid meets the loss too (the header is read
+    // again): what counts here is the correction's own message, the last one.
+    server.stop();
+    vtl::test::editCell(window->DBGrid1, 0, cell, QStringLiteral("2"));
+    ASSERT_FALSE(messages.messages.isEmpty());
+    EXPECT_TRUE(messages.messages.last().text.contains(QStringLiteral("cannot be reached")))
+        << messages.errors().join(u'\n').toStdString();
+
+    server.start();
+    const qsizetype away = messages.messages.size();
+    vtl::test::editCell(window->DBGrid1, 0, cell, QStringLiteral("2"));
+    ASSERT_EQ(messages.messages.size(), away + 1) << messages.errors().join(u'\n').toStdString();
+    EXPECT_TRUE(messages.messages.last().text.contains(QStringLiteral("was not stored")))
+        << messages.messages.last().text.toStdString();
+    EXPECT_EQ(stored(QStringLiteral("select count(*) from vtl_sales_det where typ=1")), QStringLiteral("0"));
+    ASSERT_EQ(window->SQLQuery1.recordCount(), 1);
+    EXPECT_EQ(window->SQLQuery1.field(QStringLiteral("korekciq")).toDouble(), 0.0);
+
+    vtl::test::editCell(window->DBGrid1, 0, cell, QStringLiteral("2"));
+    EXPECT_EQ(messages.messages.size(), away + 1) << messages.errors().join(u'\n').toStdString();
+    EXPECT_EQ(stored(QStringLiteral("select concat(count(*), ' ', cast(-sum(quantity) as unsigned)) from vtl_sales_det "
+                                    "where typ=1")),
+              QStringLiteral("1 2"));
+    EXPECT_EQ(stored(QStringLiteral("select num from vtl_sales_mast where typ=1")), window->nomer->text());
+}
+
 } // namespace
 } // namespace documents::test
