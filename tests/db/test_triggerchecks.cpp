@@ -49,6 +49,9 @@ const TriggerCase triggerCases[] = {
       "create trigger x_evil before insert on vtl_del_det for each row set new.quantity = 0"},
      {"vtl_del_det_before_delete on vtl_del_det is missing", "vtl_del_det_before_insert on vtl_del_det differs",
       "x_evil on vtl_del_det is not one of the suite's"}},
+    // The line claim's trigger sits in a file of its own: the remedy must bring it back too.
+    {"ReceiptLineClaimMissing", "receipt", {"drop trigger vtl_del_det_line_claim"},
+     {"the trigger vtl_del_det_line_claim on vtl_del_det is missing"}},
     {"ReceiptInBulgarian", "receipt", {"drop trigger vtl_del_det_before_insert"},
      {"тригерът vtl_del_det_before_insert на vtl_del_det липсва"}, "bg"},
     {"AnalyzesMissing", "analyzes", {"drop trigger vtl_per_analyzes_before_update"},
