@@ -1,6 +1,9 @@
 #include "common/app/triggernotice.h"
 
 #include <QCoreApplication>
+#include <QFile>
+
+#include <stdexcept>
 
 namespace vtl {
 
@@ -36,6 +39,32 @@ QString triggerNotice(const QString &what, const QList<db::TriggerFinding> &find
                                        "scripts/db-install --triggers (as the database server's administrator). %3",
                                        "triggers.notice.message")
         .arg(what, found.join(QStringLiteral("; ")), consequence);
+}
+
+QList<db::TriggerDefinition> embeddedTriggers(const QStringList &resources, const QString &table)
+{
+    QList<db::TriggerDefinition> triggers;
+    for (const QString &resource : resources) {
+        QFile file(resource);
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error(file.errorString().toStdString());
+        for (const db::TriggerDefinition &trigger : db::triggerDefinitions(QString::fromUtf8(file.readAll()))) {
+            if (trigger.table == table)
+                triggers.append(trigger);
+        }
+    }
+    return triggers;
+}
+
+std::optional<QString> triggerTrouble(db::Connection &connection, const QList<db::TriggerDefinition> &expected,
+                                      const QString &what, const QString &consequence)
+{
+    const QList<db::TriggerFinding> findings = db::compareTriggers(connection, expected);
+    if (findings.isEmpty())
+        return std::nullopt;
+    const QString notice = triggerNotice(what, findings, consequence);
+    qWarning("%s", qUtf8Printable(notice));
+    return notice;
 }
 
 } // namespace vtl

@@ -4,7 +4,6 @@
 #include "common/app/suitedatabase.h"
 #include "common/db/error.h"
 #include "common/app/triggernotice.h"
-#include "common/db/triggercheck.h"
 #include "common/formats.h"
 #include "common/inifile.h"
 #include "common/seams/desktop.h"
@@ -17,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFrame>
 #include <QVBoxLayout>
 
@@ -112,23 +110,17 @@ void TMainForm::FormCreate()
 // are not in order; the user learns what the administrator has to mend.
 void TMainForm::reportArchiveTriggers()
 {
-    QFile file(QStringLiteral(":/analyzes/052-analyzes-triggers.sql"));
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(file.errorString().toStdString());
-    const QList<vtl::db::TriggerFinding> findings =
-        vtl::db::compareTriggers(MySQL51, vtl::db::triggerDefinitions(QString::fromUtf8(file.readAll())));
-    if (findings.isEmpty())
-        return;
-    const QString notice = vtl::triggerNotice(
+    const std::optional<QString> notice = vtl::triggerTrouble(
+        MySQL51,
+        vtl::embeddedTriggers({QStringLiteral(":/analyzes/052-analyzes-triggers.sql")}, QStringLiteral("vtl_per_analyzes")),
         QCoreApplication::translate("analyzes", "The archive triggers of the analyses are not in order",
                                     "analyzes.triggers.what"),
-        findings,
         QCoreApplication::translate("analyzes",
                                     "Until then the earlier versions of your own analyses may not be archived; "
                                     "the dashboard works as before.",
                                     "analyzes.triggers.consequence"));
-    qWarning("%s", qUtf8Printable(notice));
-    vtl::showError(notice, this);
+    if (notice)
+        vtl::showError(*notice, this);
 }
 
 // The list's current row becomes the chart's analysis.
