@@ -1,6 +1,5 @@
 #include "common/widgets/dateedit.h"
 
-#include "common/seams/messageboxes.h"
 #include "common/widgets/fieldcaption.h"
 
 #include <QAction>
@@ -67,16 +66,6 @@ std::optional<QString> DateEdit::refusal() const
     if (text().trimmed().isEmpty())
         return m_emptyAllowed ? std::nullopt : std::optional<QString>(missingDateMessage(fieldCaption(this)));
     return refusedValue(vtl::db::FieldType::Date, text(), fieldCaption(this));
-}
-
-bool DateEdit::finishEditing()
-{
-    if (isReadOnly())
-        return true;
-    const std::optional<QString> refused = refusal();
-    if (refused)
-        vtl::showError(*refused, this);
-    return !refused;
 }
 
 void DateEdit::changeEvent(QEvent *event)

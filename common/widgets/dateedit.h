@@ -39,7 +39,6 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
-    bool finishEditing() override;
 
 private:
     QCalendarWidget *m_calendar = nullptr;

@@ -1,5 +1,7 @@
 #include "common/widgets/edit.h"
 
+#include "common/seams/messageboxes.h"
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QScopeGuard>
@@ -77,6 +79,16 @@ void requireValid(std::initializer_list<Edit *> fields)
             throw std::runtime_error(refused->toStdString());
         }
     }
+}
+
+bool Edit::finishEditing()
+{
+    if (isReadOnly())
+        return true;
+    const std::optional<QString> refused = refusal();
+    if (refused)
+        vtl::showError(*refused, this);
+    return !refused;
 }
 
 } // namespace vtl::widgets

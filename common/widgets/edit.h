@@ -37,8 +37,9 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     /// Called before editingDone(); data-aware edits write their field here. False
-    /// (the text was refused) ends the editing without editingDone().
-    virtual bool finishEditing() { return true; }
+    /// (the text was refused) ends the editing without editingDone(). This one refuses a
+    /// text that refusal() names, with an error box, unless the field is read-only.
+    virtual bool finishEditing();
 
 private:
     /// endEditing() ended this visit of the field already.

@@ -1,7 +1,6 @@
 #include "common/widgets/numberedit.h"
 
 #include "common/formats.h"
-#include "common/seams/messageboxes.h"
 #include "common/widgets/fieldcaption.h"
 
 namespace vtl::widgets {
@@ -21,16 +20,6 @@ void NumberEdit::setValue(double value)
 std::optional<QString> NumberEdit::refusal() const
 {
     return refusedValue(vtl::db::FieldType::Decimal, text().trimmed(), fieldCaption(this));
-}
-
-bool NumberEdit::finishEditing()
-{
-    if (isReadOnly())
-        return true;
-    const std::optional<QString> refused = refusal();
-    if (refused)
-        vtl::showError(*refused, this);
-    return !refused;
 }
 
 } // namespace vtl::widgets

@@ -18,9 +18,6 @@ public:
     void setValue(double value);
 
     std::optional<QString> refusal() const override;
-
-protected:
-    bool finishEditing() override;
 };
 
 } // namespace vtl::widgets
