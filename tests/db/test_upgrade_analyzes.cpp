@@ -7,8 +7,9 @@ using namespace upgradetest;
 
 namespace {
 
-// analyzes makes its definitions table and archive triggers at every start: on a schema of
-// another version it shows why it cannot go on and touches nothing.
+// analyzes adds its missing default analyses and compares its archive triggers at every start:
+// on a schema of another version it shows why it cannot go on, before any of that, and touches
+// nothing.
 TEST_P(ProgramOnOtherSchema, AnalyzesShowsItsMessageAndOpensNothingElse)
 {
     vtl::setProgramName(QStringLiteral("analyzes"));

@@ -8,8 +8,8 @@ using namespace upgradetest;
 
 namespace {
 
-// receipt replaces its stock triggers at every start where they differ from its script: on a
-// schema of another version it shows why it cannot go on and installs nothing.
+// receipt compares its stock triggers with the database's at every start: on a schema of
+// another version it shows why it cannot go on, before any of that, and changes nothing.
 TEST_P(ProgramOnOtherSchema, ReceiptShowsItsMessageAndOpensNothingElse)
 {
     vtl::setProgramName(QStringLiteral("receipt"));
