@@ -214,14 +214,13 @@ protected:
         return found;
     }
 
-    // The rows of a list read in pages of `pageRows` by its keys, without the columns that
-    // only carry a key (`keyColumns` at the end).
-    static Rows pagedRows(const QString &sql, std::vector<vtl::db::Query::PageKey> keys, const Params &params,
-                          int keyColumns = 0)
+    // The rows of a list read in pages of 7 by its keys, without the columns that only carry
+    // a key (`keyColumns` at the end).
+    static Rows pagedRows(const vtl::db::KeyedSelect &sql, const Params &params, int keyColumns = 0)
     {
         vtl::db::Query query(&database->connection());
-        query.setSql(sql);
-        query.setPaging(7, std::move(keys));
+        query.setKeyedSql(sql);
+        query.setPaging(7);
         for (auto it = params.begin(); it != params.end(); ++it)
             query.setParam(it.key(), it.value());
         query.open();
@@ -261,7 +260,7 @@ TEST_F(KeyedStatementsTest, TheItemPickListShowsWhatSummingEveryBatchShows)
 {
     for (const bool wastage : {false, true}) {
         const document::ItemLookup::Rules rules = document::ItemLookup::Rules::sales(wastage);
-        const QString ours = rules.pickSql;
+        const vtl::db::KeyedSelect ours = rules.pickSql;
         const QString summing =
             QString::fromLatin1(itemPickBySum).arg(wastage ? QStringLiteral("and vtl_items.isservice=0 ") : QString());
         for (const char *name : {"%%", "%Item 1%", "%/ na%", "%/ 0.000%", "%Item 7 /%", "%Renamed%", "%Item 14 /%"}) {
@@ -271,7 +270,7 @@ TEST_F(KeyedStatementsTest, TheItemPickListShowsWhatSummingEveryBatchShows)
             const bool servicesOnly =
                 QLatin1String(name) == QLatin1String("%/ na%") || QLatin1String(name) == QLatin1String("%Item 14 /%");
             EXPECT_EQ(expected.isEmpty(), wastage && servicesOnly) << name;
-            EXPECT_EQ(difference(pagedRows(ours, rules.pickKeys, params), expected), QString())
+            EXPECT_EQ(difference(pagedRows(ours, params), expected), QString())
                 << "wastage " << wastage << ", filter " << name;
         }
     }
@@ -289,25 +288,24 @@ TEST_F(KeyedStatementsTest, PickListsReadInPagesShowWhatTheTableScanShows)
             .arg(QString::fromUtf8(db.literal(rules.companyLabel)), QString::fromUtf8(db.literal(rules.addressLabel)),
                  rules.idFilter);
     };
-    const std::vector<vtl::db::Query::PageKey> byId{{QStringLiteral("AFTER_KOD"), QStringLiteral("kod")}};
     const struct
     {
         const char *list;
-        QString ours, former;
-        std::vector<vtl::db::Query::PageKey> keys;
+        vtl::db::KeyedSelect ours;
+        QString former;
     } lists[] = {
-        {"receipt items", receipt.pickSql, QString::fromLatin1(receiptPickUnordered), receipt.pickKeys},
+        {"receipt items", receipt.pickSql, QString::fromLatin1(receiptPickUnordered)},
         {"sales counterparties", document::CounterpartyLookup::pickSql(db, Counterparty::sales(QStringLiteral("en"))),
-         unordered(Counterparty::sales(QStringLiteral("en"))), byId},
+         unordered(Counterparty::sales(QStringLiteral("en")))},
         {"protocol counterparties", document::CounterpartyLookup::pickSql(db, Counterparty::protocol(QStringLiteral("bg"))),
-         unordered(Counterparty::protocol(QStringLiteral("bg"))), byId},
+         unordered(Counterparty::protocol(QStringLiteral("bg")))},
     };
     for (const auto &l : lists) {
         for (const auto &[kod, name] : {std::pair{"%%", "%%"}, std::pair{"%1%", "%%"}, std::pair{"%%", "%7%"},
                                         std::pair{"%%", "%nothing like it%"}}) {
             const Params params{{"KOD", QString::fromLatin1(kod)}, {"NAME", QString::fromLatin1(name)}};
             const Rows expected = rows(l.former, params);
-            EXPECT_EQ(difference(pagedRows(l.ours, l.keys, params), expected), QString())
+            EXPECT_EQ(difference(pagedRows(l.ours, params), expected), QString())
                 << l.list << " " << kod << " " << name;
         }
     }
@@ -413,7 +411,7 @@ TEST_F(KeyedStatementsTest, TheDocumentListsShowWhatTheJoinShows)
         for (const QString &filter : {QStringLiteral("%%"), QStringLiteral("%Customer 17%"), thisYear + u'%',
                                       QStringLiteral("%Administrator%")}) {
             const Params params{{"FILTER", filter}};
-            EXPECT_EQ(difference(pagedRows(vtl::documentsStatement(m.module), vtl::documentsPageKeys(), params, 1),
+            EXPECT_EQ(difference(pagedRows(vtl::documentsStatement(m.module), params, 1),
                                  rows(joined, params), 0),
                       QString())
                 << m.header << " " << filter.toStdString();
