@@ -216,10 +216,12 @@ void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
     // The editingDone handler reopened or changed the rows: the grid follows the query.
     if (m_model->layoutGeneration() != generation)
         return followQuery();
-    if (current.row() == query->recNo())
+    // Scrolling to it may have read rows before it.
+    const int row = currentIndex().row();
+    if (row < 0 || row == query->recNo())
         return;
     try {
-        query->moveTo(current.row());
+        query->moveTo(row);
     } catch (const std::exception &error) {
         vtl::showFailure(error, this);
         followQuery();
@@ -401,6 +403,8 @@ void DBGrid::fillGap(bool keepRowsAfter)
     try {
         const int read = query->fillGap(keepRowsAfter ? Query::Fill::Backwards : Query::Fill::Forwards);
         if (keepRowsAfter && read > 0) {
+            // The view lays out the rows read later; the scroll bar needs their room now.
+            updateGeometries();
             QScrollBar *bar = verticalScrollBar();
             bar->setValue(bar->value() + (verticalScrollMode() == ScrollPerItem ? read : read * rowHeight(0)));
         }
