@@ -222,7 +222,7 @@ void Query::firstPageRead()
 {
     m_fetched = recordCount();
     m_more = isFull(m_rows);
-    if (!m_rows.empty())
+    if (m_pageRows > 0 && !m_rows.empty())
         takeKeys(m_pageAfter, QStringLiteral("AFTER_"), m_rows.back());
 }
 
@@ -686,7 +686,8 @@ void Query::addRow(int at)
     overlay->original.resize(m_fields.size());
     m_rows.insert(m_rows.begin() + at, Slot{nullptr, overlay.get()});
     m_overlays.push_back(std::move(overlay));
-    // A row inserted before the first row read from the end goes with it.
+    // A row inserted among the rows read from the top moves the gap down; one inserted at
+    // the gap (before the first row from the end) goes with the rows from the end.
     if (at < m_gapAt)
         ++m_gapAt;
     m_beforeInsertRow = m_current;
