@@ -338,12 +338,8 @@ QModelIndex DBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifi
         const int from = currentIndex().row();
         const int to = target.row();
         const bool up = to < gap && gap <= from;
-        if (!up && !(from < gap && gap <= to))
+        if ((!up && !(from < gap && gap <= to)) || !fillGap(up))
             break;
-        const int before = m_model->rowCount();
-        fillGap(up);
-        if (m_model->rowCount() == before && query->gapRow() >= 0)
-            break; // the read failed and was shown
         target = QTableView::moveCursor(action, modifiers);
     }
     return target;
@@ -387,16 +383,15 @@ void DBGrid::keepGapOutOfView(bool upwards)
     while (gapInView()) {
         const QModelIndex current = currentIndex();
         const bool currentShown = current.isValid() && viewport()->rect().intersects(visualRect(current));
-        const int rows = m_model->rowCount();
-        fillGap(currentShown ? current.row() >= query->gapRow() : upwards);
-        if (m_model->rowCount() == rows && query->gapRow() >= 0)
-            return; // the read failed and was shown
+        if (!fillGap(currentShown ? current.row() >= query->gapRow() : upwards))
+            return;
     }
 }
 
 // Reads one page into the gap from the side kept in place: after the rows before it, or
-// before the rows after it, which the scroll bar then follows down by the rows read.
-void DBGrid::fillGap(bool keepRowsAfter)
+// before the rows after it, which the scroll bar then follows down by the rows read. False
+// when the read failed (and the failure was shown).
+bool DBGrid::fillGap(bool keepRowsAfter)
 {
     Query *query = m_model->query();
     const QScopedValueRollback filling(m_fillingGap, true);
@@ -408,8 +403,10 @@ void DBGrid::fillGap(bool keepRowsAfter)
             QScrollBar *bar = verticalScrollBar();
             bar->setValue(bar->value() + (verticalScrollMode() == ScrollPerItem ? read : read * rowHeight(0)));
         }
+        return true;
     } catch (const std::exception &error) {
         vtl::showFailure(error, this);
+        return false;
     }
 }
 

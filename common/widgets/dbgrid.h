@@ -113,7 +113,7 @@ private:
     int firstVisibleColumn() const;
     bool gapInView() const;
     void keepGapOutOfView(bool upwards);
-    void fillGap(bool keepRowsAfter);
+    bool fillGap(bool keepRowsAfter);
 
     DBGridModel *m_model;
     DBGridDelegate *m_delegate;
