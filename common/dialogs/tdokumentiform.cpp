@@ -22,16 +22,16 @@ using vtl::widgets::DBGridColumn;
 namespace {
 
 // %1 the header table, %2 its type table, %3 a further condition. The headers come first,
-// read backwards along their key (number, type), so the list needs no sort of its own
-// however many there are and each page starts after the last header shown; the names are
-// then looked up by key (the type table's named: with its few rows the server would rather
-// buffer them, and the join buffer loses the headers' order, so every header is sorted).
+// read along their key (number, type; newest first, backwards from the oldest for the last
+// page), so the list needs no sort of its own however many there are and each page starts
+// next to the last header shown; the names are then looked up by key (the type table's
+// named: with its few rows the server would rather buffer them, and the join buffer loses
+// the headers' order, so every header is sorted).
 const char *const documentsSelect =
     "select straight_join %1.num as nomer, %2.name as tfp, vtl_cp.name, %1.dat, %1.total as sumapl, "
     "vtl_users.name as dilar, %1.typ as tip from %1,vtl_cp,%2 force index (primary),vtl_users where %3vtl_cp.id=%1.id_cp and "
     "%1.typ=%2.id and %1.usr=vtl_users.id and (vtl_cp.name like :FILTER or "
-    "vtl_users.name like :FILTER or %1.dat like :FILTER) and (:AFTER_NOMER is null or "
-    "%1.num < :AFTER_NOMER or (%1.num = :AFTER_NOMER and %1.typ < :AFTER_TIP)) order by num desc, %1.typ desc";
+    "vtl_users.name like :FILTER or %1.dat like :FILTER) and {keys}";
 
 const char *const salesLinesSelect =
     "select vtl_items.id as kod, vtl_items.name, vtl_sales_det.quantity as kol, "
@@ -44,25 +44,23 @@ const QColor cream{255, 251, 240};
 
 } // namespace
 
-std::vector<vtl::db::Query::PageKey> documentsPageKeys()
-{
-    return {{QStringLiteral("AFTER_NOMER"), QStringLiteral("nomer")}, {QStringLiteral("AFTER_TIP"), QStringLiteral("tip")}};
-}
-
-QString documentsStatement(TDokumentiForm::Module module)
+vtl::db::KeyedSelect documentsStatement(TDokumentiForm::Module module)
 {
     using Module = TDokumentiForm::Module;
+    const auto list = [](const QString &header, const QString &types, const QString &condition) {
+        return vtl::db::keyedSelect(QString::fromLatin1(documentsSelect).arg(header, types, condition),
+                                    {{header + QStringLiteral(".num"), QStringLiteral("nomer"), true},
+                                     {header + QStringLiteral(".typ"), QStringLiteral("tip"), true}});
+    };
     switch (module) {
     case Module::Receipt:
     case Module::ReceiptFix:
-        return QString::fromLatin1(documentsSelect)
-            .arg(QStringLiteral("vtl_del_mast"), QStringLiteral("vtl_type_del"), QStringLiteral("vtl_del_mast.num>0 and "));
+        return list(QStringLiteral("vtl_del_mast"), QStringLiteral("vtl_type_del"), QStringLiteral("vtl_del_mast.num>0 and "));
     case Module::Sales:
     case Module::SalesFix:
-        return QString::fromLatin1(documentsSelect).arg(QStringLiteral("vtl_sales_mast"), QStringLiteral("vtl_type_sales"), QString());
+        return list(QStringLiteral("vtl_sales_mast"), QStringLiteral("vtl_type_sales"), QString());
     case Module::Protocol:
-        return QString::fromLatin1(documentsSelect)
-            .arg(QStringLiteral("vtl_protocol_mast"), QStringLiteral("vtl_type_protocol"), QString());
+        return list(QStringLiteral("vtl_protocol_mast"), QStringLiteral("vtl_type_protocol"), QString());
     }
     return {};
 }
@@ -98,8 +96,8 @@ TDokumentiForm::TDokumentiForm(vtl::db::Connection &MySQL51, const Setup &setup,
     });
     DBGrid1->setQuery(&SQLQuery1);
 
-    SQLQuery1.setSql(documentsStatement(setup.module));
-    SQLQuery1.setPaging(vtl::widgets::pageRows, documentsPageKeys());
+    SQLQuery1.setKeyedSql(documentsStatement(setup.module));
+    SQLQuery1.setPaging(vtl::widgets::pageRows);
     SQLQuery1.addBeforeOpen([this](vtl::db::Query &) { SQLQuery1BeforeOpen(); });
     if (setup.module == Module::Sales)
         createLinesPanel();
@@ -183,7 +181,10 @@ void TDokumentiForm::showEvent(QShowEvent *event)
 void TDokumentiForm::FormShow()
 {
     if (listsProforma()) {
-        SQLQuery1.setSql(vtl::proformaTables(SQLQuery1.sql()));
+        vtl::db::KeyedSelect documents = SQLQuery1.keyedSql();
+        documents.forward = vtl::proformaTables(documents.forward);
+        documents.backward = vtl::proformaTables(documents.backward);
+        SQLQuery1.setKeyedSql(documents);
         if (DBGrid2)
             SQLQuery2.setSql(vtl::proformaTables(SQLQuery2.sql()));
     }

@@ -89,10 +89,8 @@ private:
     Setup m_setup;
 };
 
-/// The list's statement for a module (its :FILTER parameter bound by the dialog, the
-/// keys of its pages by the query).
-QString documentsStatement(TDokumentiForm::Module module);
-/// The keys of the list's order, by which it is read a page at a time.
-std::vector<vtl::db::Query::PageKey> documentsPageKeys();
+/// The list's select for a module, read a page at a time along the keys of its order
+/// (number, type, newest first) from either end; its :FILTER parameter is bound by the dialog.
+vtl::db::KeyedSelect documentsStatement(TDokumentiForm::Module module);
 
 } // namespace vtl

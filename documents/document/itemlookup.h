@@ -28,10 +28,9 @@ public:
     {
         /// Services are never found by typing (receipt; sales in wastage mode).
         bool goodsOnly = true;
-        /// The pick list's select: columns `kod` and `name`, conditions on :KOD and :NAME.
-        QString pickSql;
-        /// The keys of its order, by which it is read a page at a time.
-        std::vector<vtl::db::Query::PageKey> pickKeys;
+        /// The pick list's select: columns `kod` and `name`, conditions on :KOD and :NAME,
+        /// read a page at a time along the keys of its order.
+        vtl::db::KeyedSelect pickSql;
         /// Runs after a typed item was found (sales: the price look-up).
         std::function<void()> found = {};
 

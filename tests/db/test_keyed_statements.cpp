@@ -8,6 +8,7 @@
 #include "common/db/field.h"
 #include "common/db/query.h"
 #include "common/dialogs/tdokumentiform.h"
+#include "common/proforma.h"
 #include "documents/document/counterpartylookup.h"
 #include "documents/document/itemlookup.h"
 #include "documents/document/rules.h"
@@ -214,14 +215,13 @@ protected:
         return found;
     }
 
-    // The rows of a list read in pages of `pageRows` by its keys, without the columns that
-    // only carry a key (`keyColumns` at the end).
-    static Rows pagedRows(const QString &sql, std::vector<vtl::db::Query::PageKey> keys, const Params &params,
-                          int keyColumns = 0)
+    // The rows of a list read in pages of 7 by its keys, without the columns that only carry
+    // a key (`keyColumns` at the end).
+    static Rows pagedRows(const vtl::db::KeyedSelect &sql, const Params &params, int keyColumns = 0)
     {
         vtl::db::Query query(&database->connection());
-        query.setSql(sql);
-        query.setPaging(7, std::move(keys));
+        query.setKeyedSql(sql);
+        query.setPaging(7);
         for (auto it = params.begin(); it != params.end(); ++it)
             query.setParam(it.key(), it.value());
         query.open();
@@ -231,6 +231,31 @@ protected:
             for (int i = 0; i + keyColumns < query.fieldCount(); ++i)
                 row << query.field(i).toString();
             found << row;
+        }
+        return found;
+    }
+
+    // The rows of a list read from its end in pages of 7 up to its first row, by its backward
+    // statement, and put back in the list's order. `endRows`: the rows read by the last().
+    static Rows backwardRows(const vtl::db::KeyedSelect &sql, const Params &params, int *endRows)
+    {
+        vtl::db::Query query(&database->connection());
+        query.setKeyedSql(sql);
+        query.setPaging(7);
+        for (auto it = params.begin(); it != params.end(); ++it)
+            query.setParam(it.key(), it.value());
+        query.open();
+        query.last();
+        *endRows = query.recordCount();
+        Rows found;
+        while (!query.isEmpty()) {
+            QStringList row;
+            for (int i = 0; i < query.fieldCount(); ++i)
+                row << query.field(i).toString();
+            found.prepend(row);
+            query.prior();
+            if (query.bof())
+                break;
         }
         return found;
     }
@@ -261,7 +286,7 @@ TEST_F(KeyedStatementsTest, TheItemPickListShowsWhatSummingEveryBatchShows)
 {
     for (const bool wastage : {false, true}) {
         const document::ItemLookup::Rules rules = document::ItemLookup::Rules::sales(wastage);
-        const QString ours = rules.pickSql;
+        const vtl::db::KeyedSelect ours = rules.pickSql;
         const QString summing =
             QString::fromLatin1(itemPickBySum).arg(wastage ? QStringLiteral("and vtl_items.isservice=0 ") : QString());
         for (const char *name : {"%%", "%Item 1%", "%/ na%", "%/ 0.000%", "%Item 7 /%", "%Renamed%", "%Item 14 /%"}) {
@@ -271,7 +296,7 @@ TEST_F(KeyedStatementsTest, TheItemPickListShowsWhatSummingEveryBatchShows)
             const bool servicesOnly =
                 QLatin1String(name) == QLatin1String("%/ na%") || QLatin1String(name) == QLatin1String("%Item 14 /%");
             EXPECT_EQ(expected.isEmpty(), wastage && servicesOnly) << name;
-            EXPECT_EQ(difference(pagedRows(ours, rules.pickKeys, params), expected), QString())
+            EXPECT_EQ(difference(pagedRows(ours, params), expected), QString())
                 << "wastage " << wastage << ", filter " << name;
         }
     }
@@ -289,25 +314,24 @@ TEST_F(KeyedStatementsTest, PickListsReadInPagesShowWhatTheTableScanShows)
             .arg(QString::fromUtf8(db.literal(rules.companyLabel)), QString::fromUtf8(db.literal(rules.addressLabel)),
                  rules.idFilter);
     };
-    const std::vector<vtl::db::Query::PageKey> byId{{QStringLiteral("AFTER_KOD"), QStringLiteral("kod")}};
     const struct
     {
         const char *list;
-        QString ours, former;
-        std::vector<vtl::db::Query::PageKey> keys;
+        vtl::db::KeyedSelect ours;
+        QString former;
     } lists[] = {
-        {"receipt items", receipt.pickSql, QString::fromLatin1(receiptPickUnordered), receipt.pickKeys},
+        {"receipt items", receipt.pickSql, QString::fromLatin1(receiptPickUnordered)},
         {"sales counterparties", document::CounterpartyLookup::pickSql(db, Counterparty::sales(QStringLiteral("en"))),
-         unordered(Counterparty::sales(QStringLiteral("en"))), byId},
+         unordered(Counterparty::sales(QStringLiteral("en")))},
         {"protocol counterparties", document::CounterpartyLookup::pickSql(db, Counterparty::protocol(QStringLiteral("bg"))),
-         unordered(Counterparty::protocol(QStringLiteral("bg"))), byId},
+         unordered(Counterparty::protocol(QStringLiteral("bg")))},
     };
     for (const auto &l : lists) {
         for (const auto &[kod, name] : {std::pair{"%%", "%%"}, std::pair{"%1%", "%%"}, std::pair{"%%", "%7%"},
                                         std::pair{"%%", "%nothing like it%"}}) {
             const Params params{{"KOD", QString::fromLatin1(kod)}, {"NAME", QString::fromLatin1(name)}};
             const Rows expected = rows(l.former, params);
-            EXPECT_EQ(difference(pagedRows(l.ours, l.keys, params), expected), QString())
+            EXPECT_EQ(difference(pagedRows(l.ours, params), expected), QString())
                 << l.list << " " << kod << " " << name;
         }
     }
@@ -413,10 +437,62 @@ TEST_F(KeyedStatementsTest, TheDocumentListsShowWhatTheJoinShows)
         for (const QString &filter : {QStringLiteral("%%"), QStringLiteral("%Customer 17%"), thisYear + u'%',
                                       QStringLiteral("%Administrator%")}) {
             const Params params{{"FILTER", filter}};
-            EXPECT_EQ(difference(pagedRows(vtl::documentsStatement(m.module), vtl::documentsPageKeys(), params, 1),
+            EXPECT_EQ(difference(pagedRows(vtl::documentsStatement(m.module), params, 1),
                                  rows(joined, params), 0),
                       QString())
                 << m.header << " " << filter.toStdString();
+        }
+    }
+}
+
+// Every keyed list read backwards from its end, a page at a time, shows the rows its forward
+// statement shows, in the same order: the backward statements turn the order round exactly,
+// ties and corner cases included, and every page boundary from the end is crossed.
+TEST_F(KeyedStatementsTest, EveryListReadBackwardsShowsTheRowsOfItsOrder)
+{
+    vtl::db::Connection &db = database->connection();
+    using Counterparty = document::CounterpartyLookup::Rules;
+    using Module = vtl::TDokumentiForm::Module;
+    const auto picks = [](std::initializer_list<std::pair<const char *, const char *>> filters) {
+        std::vector<Params> all;
+        for (const auto &[kod, name] : filters)
+            all.push_back({{"KOD", QString::fromLatin1(kod)}, {"NAME", QString::fromLatin1(name)}});
+        return all;
+    };
+    const std::vector<Params> itemFilters =
+        picks({{"%%", "%%"}, {"%%", "%Item 1%"}, {"%%", "%/ na%"}, {"%%", "%Renamed%"}, {"%1%", "%%"}, {"%%", "%nothing like it%"}});
+    const std::vector<Params> idFilters = picks({{"%%", "%%"}, {"%1%", "%%"}, {"%%", "%7%"}, {"%%", "%nothing like it%"}});
+    const QString thisYear = u'%' + QDate::currentDate().toString(QStringLiteral("yyyy-")) + u'%';
+    std::vector<Params> documentFilters;
+    for (const QString &filter : {QStringLiteral("%%"), QStringLiteral("%Customer 17%"), thisYear, QStringLiteral("%no one%")})
+        documentFilters.push_back({{"FILTER", filter}});
+    vtl::db::KeyedSelect proforma = vtl::documentsStatement(Module::Sales);
+    proforma.forward = vtl::proformaTables(proforma.forward);
+    proforma.backward = vtl::proformaTables(proforma.backward);
+    const struct
+    {
+        const char *list;
+        vtl::db::KeyedSelect select;
+        std::vector<Params> filters;
+    } lists[] = {
+        {"sales items", document::ItemLookup::Rules::sales(false).pickSql, itemFilters},
+        {"wastage items", document::ItemLookup::Rules::sales(true).pickSql, itemFilters},
+        {"receipt items", document::ItemLookup::Rules::receipt().pickSql, idFilters},
+        {"sales counterparties", document::CounterpartyLookup::pickSql(db, Counterparty::sales(QStringLiteral("bg"))), idFilters},
+        {"protocol counterparties", document::CounterpartyLookup::pickSql(db, Counterparty::protocol(QStringLiteral("en"))),
+         idFilters},
+        {"sales documents", vtl::documentsStatement(Module::Sales), documentFilters},
+        {"proforma documents", proforma, documentFilters},
+        {"receipt documents", vtl::documentsStatement(Module::Receipt), documentFilters},
+        {"protocol documents", vtl::documentsStatement(Module::Protocol), documentFilters},
+    };
+    for (const auto &l : lists) {
+        for (const Params &params : l.filters) {
+            const Rows expected = rows(l.select.forward, params);
+            int endRows = 0;
+            EXPECT_EQ(difference(backwardRows(l.select, params, &endRows), expected), QString())
+                << l.list << " " << params.values().last().toString().toStdString();
+            EXPECT_LE(endRows, std::min(int(expected.size()), 14)) << l.list << ": the end is read without the rows between";
         }
     }
 }
