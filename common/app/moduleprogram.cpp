@@ -8,13 +8,29 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFontDatabase>
+#include <QImageReader>
 #include <QTimer>
+
+#include <fontconfig/fontconfig.h>
+
+#include <thread>
 
 namespace vtl {
 
 int runModule(int &argc, char **argv, const ModuleFactory &create, ModuleSettings settings)
 {
+    // What the window's first text and first pictures load on first use is loaded beforehand,
+    // on threads of their own, while the program connects to the display and builds its
+    // window: the font configuration's files (before the application, as Qt reads them through
+    // the same library), then the font database and the picture format plugins (which need it).
+    std::jthread fontConfiguration([] { FcInit(); });
     QApplication application(argc, argv);
+    fontConfiguration.join();
+    std::jthread firstUse([] {
+        QFontDatabase::families();
+        QImageReader::supportedImageFormats();
+    });
     db::Connection::setReconnectWaitHook([](bool waiting) {
         if (waiting)
             QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -56,6 +56,15 @@ TMainForm::TMainForm(const Definition &definition, const QString &lang, const QS
     , m_definition(definition)
     , m_arguments(arguments)
 {
+    // The round trips of connecting need no window: the database opens on a thread of its
+    // own while the window is built, and FormCreate takes the outcome where it opened it.
+    try {
+        readConnection();
+    } catch (...) {
+        m_optionsFailure = std::current_exception();
+    }
+    if (!m_optionsFailure)
+        m_opening = vtl::openSuiteDatabaseAhead(MySQL51);
     setupUi(this);
     DBGrid1->setQuery(&SQLQuery1);
     DBGrid2->setColumns(summaryColumns());
@@ -169,9 +178,10 @@ QStringList TMainForm::preamble() const
 void TMainForm::FormCreate()
 {
     handle([this] {
-        readConnection();
+        if (m_optionsFailure)
+            std::rethrow_exception(m_optionsFailure);
         startupCaption();
-        vtl::openSuiteDatabase(MySQL51);
+        m_opening.get();
         for (const QString &statement : preamble())
             MySQL51.execForSession(statement);
         beforeSetscript();

@@ -14,6 +14,8 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <exception>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -243,6 +245,10 @@ private:
     DocumentClaim m_claim;
     QWidget *m_deniedNotice = nullptr;
     bool m_proforma = false;
+    /// What reading the start options met; FormCreate reports it as its first step.
+    std::exception_ptr m_optionsFailure;
+    /// The database, opened while the window is built (openSuiteDatabaseAhead).
+    std::future<void> m_opening;
     bool m_terminate = false;
     bool m_shown = false;
     bool m_denied = false;
