@@ -134,12 +134,6 @@ void TMainForm::start()
         return std::make_unique<vtl::TDokumentiForm>(
             MySQL51, vtl::TDokumentiForm::Setup{m_definition.documents, lang, int(tip), m_proforma}, this);
     });
-    // The dialogs serve later actions only: they are made when the window has been shown,
-    // so that its first screen does not wait for them.
-    QTimer::singleShot(0, this, [this] {
-        SearchForm.make();
-        DokumentiForm.make();
-    });
 }
 
 QString TMainForm::option(QChar shortName, const QString &longName) const
@@ -247,6 +241,20 @@ void TMainForm::showEvent(QShowEvent *event)
         m_shown = true;
         FormShow();
     }
+}
+
+// The dialogs serve later actions only: they are made once the window's first frame is
+// painted, so that neither the first screen nor that frame waits for them.
+void TMainForm::paintEvent(QPaintEvent *event)
+{
+    QMainWindow::paintEvent(event);
+    if (m_painted)
+        return;
+    m_painted = true;
+    QTimer::singleShot(0, this, [this] {
+        SearchForm.make();
+        DokumentiForm.make();
+    });
 }
 
 void TMainForm::FormShow()

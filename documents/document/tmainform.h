@@ -72,7 +72,7 @@ public:
     vtl::widgets::Edit *klient = nullptr;
     QLabel *klname = nullptr;
 
-    /// The two dialogs, made once the window has been shown (or when first used before).
+    /// The two dialogs, made once the window's first frame is painted (or when first used before).
     vtl::Deferred<vtl::TSearchForm> SearchForm;
     vtl::Deferred<vtl::TDokumentiForm> DokumentiForm;
 
@@ -220,6 +220,7 @@ protected:
     void startPrintdock(const QString &printline) const;
 
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void FormCreate();
@@ -251,6 +252,7 @@ private:
     std::future<void> m_opening;
     bool m_terminate = false;
     bool m_shown = false;
+    bool m_painted = false;
     bool m_denied = false;
 };
 
