@@ -8,7 +8,7 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QImageReader>
 #include <QTimer>
 
@@ -20,15 +20,16 @@ namespace vtl {
 
 int runModule(int &argc, char **argv, const ModuleFactory &create, ModuleSettings settings)
 {
-    // What the window's first text and first pictures load on first use is loaded beforehand,
-    // on threads of their own, while the program connects to the display and builds its
-    // window: the font configuration's files (before the application, as Qt reads them through
-    // the same library), then the font database and the picture format plugins (which need it).
+    // What the window's first text and pictures need from Qt on first use is loaded beforehand
+    // on threads of their own, while this one connects to the display and builds the window:
+    // the font configuration's files (Qt reads them through the same library), then, once the
+    // application exists, the font database with the fallbacks of the application's font, and
+    // the picture format plugins.
     std::jthread fontConfiguration([] { FcInit(); });
     QApplication application(argc, argv);
     fontConfiguration.join();
     std::jthread firstUse([] {
-        QFontDatabase::families();
+        QFontMetrics(QGuiApplication::font()).height();
         QImageReader::supportedImageFormats();
     });
     db::Connection::setReconnectWaitHook([](bool waiting) {
