@@ -43,9 +43,4 @@ void openSuiteDatabase(db::Connection &connection)
     throw FatalError(mismatchMessage(found, builtSchemaVersion()).toStdString());
 }
 
-std::future<void> openSuiteDatabaseAhead(db::Connection &connection)
-{
-    return std::async(std::launch::async, [&connection] { openSuiteDatabase(connection); });
-}
-
 } // namespace vtl

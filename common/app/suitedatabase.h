@@ -2,8 +2,6 @@
 #include "common/db/connection.h"
 #include "common/seams/failure.h"
 
-#include <future>
-
 namespace vtl {
 
 /// The schema version of db/ these programs are built for (the last upgrade step's number).
@@ -15,9 +13,4 @@ int builtSchemaVersion();
 /// FatalError that names both versions and what to do, in the program's language: nothing
 /// of the program then runs on a schema it was not made for.
 void openSuiteDatabase(db::Connection &connection);
-
-/// openSuiteDatabase() on a thread of its own, so that a window is built meanwhile: get()
-/// waits for it and throws what it threw. Nothing else may use the connection until then.
-std::future<void> openSuiteDatabaseAhead(db::Connection &connection);
-
 } // namespace vtl

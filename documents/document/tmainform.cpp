@@ -56,15 +56,15 @@ TMainForm::TMainForm(const Definition &definition, const QString &lang, const QS
     , m_definition(definition)
     , m_arguments(arguments)
 {
-    // The round trips of connecting need no window: the database opens on a thread of its
-    // own while the window is built, and FormCreate takes the outcome where it opened it.
+    // The start-up's round trips to the server need no window: they run on a thread of their
+    // own while the window is built, and FormCreate takes their outcome where it ran them.
     try {
         readConnection();
     } catch (...) {
         m_optionsFailure = std::current_exception();
     }
     if (!m_optionsFailure)
-        m_opening = vtl::openSuiteDatabaseAhead(MySQL51);
+        m_opening = std::async(std::launch::async, [this] { openSession(); });
     setupUi(this);
     DBGrid1->setQuery(&SQLQuery1);
     DBGrid2->setColumns(summaryColumns());
@@ -163,11 +163,6 @@ void TMainForm::handle(const std::function<void()> &handler)
     vtl::guarded(this, handler);
 }
 
-QStringList TMainForm::preamble() const
-{
-    return vtl::connectionPreamble();
-}
-
 // Window start-up: an error ends it with its message, and the window opens as it is.
 void TMainForm::FormCreate()
 {
@@ -176,9 +171,6 @@ void TMainForm::FormCreate()
             std::rethrow_exception(m_optionsFailure);
         startupCaption();
         m_opening.get();
-        for (const QString &statement : preamble())
-            MySQL51.execForSession(statement);
-        beforeSetscript();
         runSetscript();
         newdok();
         afterFirstProposal();
@@ -190,6 +182,16 @@ void TMainForm::readConnection()
 {
     MySQL51.setSettings(vtl::moduleConnection(m_arguments));
     tip = vtl::requireWhole(option(u't', QStringLiteral("tip")));
+}
+
+// The start-up steps between the caption and the setscript: they use only the connection.
+void TMainForm::openSession()
+{
+    vtl::openSuiteDatabase(MySQL51);
+    for (const QString &statement : vtl::connectionPreamble() + m_definition.preamble)
+        MySQL51.execForSession(statement);
+    if (m_definition.databaseCheck)
+        m_definition.databaseCheck(MySQL51);
 }
 
 namespace {

@@ -102,6 +102,11 @@ protected:
         bool totalEditable = false;
         /// sales: the "VAT Remark" column.
         bool vatRemark = false;
+        /// The module's statements after the shared preamble of every connection.
+        QStringList preamble = {};
+        /// Checks the database after the preamble, before the setscript; what it throws ends
+        /// the start-up. It runs while the window is built, so it touches only the connection.
+        std::function<void(vtl::db::Connection &)> databaseCheck = {};
     };
 
     /// `arguments` are the program's command-line arguments without the program name.
@@ -135,8 +140,6 @@ protected:
 
     /// Start-up steps that differ between the modules.
     virtual void startupCaption() {}
-    virtual QStringList preamble() const;
-    virtual void beforeSetscript() {}
     virtual bool setscriptRequired() const { return true; }
     virtual void afterFirstProposal() {}
     virtual void layOutRows() {}
@@ -226,6 +229,7 @@ private:
     void FormCreate();
     void FormShow();
     void readConnection();
+    void openSession();
     void runSetscript();
     void reopenHeader();
     void nomerButtonClick();
@@ -248,7 +252,7 @@ private:
     bool m_proforma = false;
     /// What reading the start options met; FormCreate reports it as its first step.
     std::exception_ptr m_optionsFailure;
-    /// The database, opened while the window is built (openSuiteDatabaseAhead).
+    /// openSession() on a thread of its own, while the window is built.
     std::future<void> m_opening;
     bool m_terminate = false;
     bool m_shown = false;
