@@ -13,4 +13,5 @@ int builtSchemaVersion();
 /// FatalError that names both versions and what to do, in the program's language: nothing
 /// of the program then runs on a schema it was not made for.
 void openSuiteDatabase(db::Connection &connection);
+
 } // namespace vtl
