@@ -113,8 +113,8 @@ public:
         return shown;
     }
 
-    /// Whether the window's first frame is painted: the strip at its top left, which a
-    /// window shows before it paints as the screen's black, is one other colour.
+    /// Whether the window's first frame is painted: the strip at its top left, the bare
+    /// screen's black until the window paints, is one other colour.
     bool painted(xcb_window_t window)
     {
         xcb_get_image_reply_t *image = xcb_get_image_reply(
