@@ -6,7 +6,7 @@
 namespace vtl {
 
 /// An object a window needs only for a later action, made by its factory on first use or
-/// when make() is called (after the window's first show), whichever comes first.
+/// when make() is called (once the window's first frame is painted), whichever comes first.
 template<class T>
 class Deferred
 {

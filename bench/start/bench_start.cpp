@@ -1,9 +1,12 @@
 // A module's start until its window is visible on a bare X server (Xvfb, no window manager)
 // against an empty Qt window that connects and runs the same preamble: each program started
 // as a process of its own, the X server polled every half millisecond for a viewable window
-// of the process (its _NET_WM_PID), ten pairs taking turns which goes first after one warming
-// pair; the medians and their ratio. The module is sales for document type 0, started as the
+// of the process (its _NET_WM_PID), ten rounds taking turns which goes first after one warming
+// round; the medians and their ratio. The module is sales for document type 0, started as the
 // main program starts it.
+// Beside them, for the report: the same empty window with one line of text (what any window
+// with text pays on top, for the fonts), and each window's first painted frame, polled the
+// same way until a strip at its top left is one colour other than the black of the bare screen.
 #include "bench/support/benchmark.h"
 #include "common/app/moduleconnection.h"
 #include "common/commandline.h"
@@ -13,12 +16,14 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QWidget>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -27,11 +32,12 @@ namespace {
 using vtl::bench::median;
 using vtl::bench::print;
 
-constexpr int pairs = 10;
+constexpr int rounds = 10;
 const char *const emptyWindowMode = "--empty-window";
+const char *const textWindowMode = "--text-window";
 
-// The anchor: connect, run the preamble, show an empty window.
-int emptyWindow(int argc, char **argv)
+// The anchor: connect, run the preamble, show an empty window; with `text`, a line of text in it.
+int emptyWindow(int argc, char **argv, bool text)
 {
     QApplication app(argc, argv);
     const QStringList a = QCoreApplication::arguments();
@@ -41,6 +47,8 @@ int emptyWindow(int argc, char **argv)
         connection.execForSession(statement);
     QWidget window;
     window.resize(800, 600);
+    if (text)
+        (new QLabel(QStringLiteral("Invoice"), &window))->move(40, 40);
     window.show();
     return app.exec();
 }
@@ -81,11 +89,11 @@ public:
     }
     QString displayName() const { return QStringLiteral(":%1").arg(display); }
 
-    /// Whether a top-level window of the process is viewable.
-    bool showsWindowOf(qint64 pid)
+    /// A viewable top-level window of the process, or none (0).
+    xcb_window_t windowOf(qint64 pid)
     {
         xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
-        bool shown = false;
+        xcb_window_t shown = 0;
         const xcb_window_t *children = xcb_query_tree_children(tree);
         for (int i = 0; !shown && i < xcb_query_tree_children_length(tree); ++i) {
             xcb_get_window_attributes_reply_t *attributes =
@@ -96,12 +104,30 @@ public:
                 continue;
             xcb_get_property_reply_t *property = xcb_get_property_reply(
                 connection, xcb_get_property(connection, 0, children[i], pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-            shown = property && xcb_get_property_value_length(property) == 4 &&
-                    *static_cast<const quint32 *>(xcb_get_property_value(property)) == quint32(pid);
+            if (property && xcb_get_property_value_length(property) == 4 &&
+                *static_cast<const quint32 *>(xcb_get_property_value(property)) == quint32(pid))
+                shown = children[i];
             free(property);
         }
         free(tree);
         return shown;
+    }
+
+    /// Whether the window's first frame is painted: the strip at its top left, the bare
+    /// screen's black until the window paints, is one other colour.
+    bool painted(xcb_window_t window)
+    {
+        xcb_get_image_reply_t *image = xcb_get_image_reply(
+            connection, xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 4, 4, 32, 1, ~0u), nullptr);
+        if (!image)
+            return false;
+        const auto *pixels = reinterpret_cast<const quint32 *>(xcb_get_image_data(image));
+        const int count = xcb_get_image_data_length(image) / 4;
+        bool uniform = count > 0 && (pixels[0] & 0xffffff) != 0;
+        for (int i = 1; uniform && i < count; ++i)
+            uniform = (pixels[i] & 0xffffff) == (pixels[0] & 0xffffff);
+        free(image);
+        return uniform;
     }
 
 private:
@@ -112,8 +138,14 @@ private:
     xcb_atom_t pidAtom = 0;
 };
 
-// Milliseconds from the process's start until its window is viewable.
-double startMs(XServer &x, const QString &runtimeDir, const QString &program, const QStringList &arguments)
+struct Start
+{
+    double windowMs = 0;     ///< until the window is viewable
+    double firstFrameMs = 0; ///< until its first frame is painted
+};
+
+// Milliseconds from the process's start until its window is viewable and until it is painted.
+Start start(XServer &x, const QString &runtimeDir, const QString &program, const QStringList &arguments)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -127,23 +159,31 @@ double startMs(XServer &x, const QString &runtimeDir, const QString &program, co
     process.start(program, arguments);
     if (!process.waitForStarted())
         throw std::runtime_error("cannot start " + program.toStdString());
-    while (!x.showsWindowOf(process.processId())) {
+    xcb_window_t window = 0;
+    while (!(window = x.windowOf(process.processId()))) {
         if (process.state() == QProcess::NotRunning || timer.elapsed() > 20000)
             throw std::runtime_error(program.toStdString() + " showed no window");
         QThread::usleep(500);
     }
-    const double ms = timer.nsecsElapsed() / 1e6;
+    Start times;
+    times.windowMs = timer.nsecsElapsed() / 1e6;
+    while (!x.painted(window)) {
+        if (process.state() == QProcess::NotRunning || timer.elapsed() > 20000)
+            throw std::runtime_error(program.toStdString() + " painted no frame");
+        QThread::usleep(500);
+    }
+    times.firstFrameMs = timer.nsecsElapsed() / 1e6;
     process.kill();
     process.waitForFinished();
-    return ms;
+    return times;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && qstrcmp(argv[1], emptyWindowMode) == 0)
-        return emptyWindow(argc, argv);
+    if (argc > 1 && (qstrcmp(argv[1], emptyWindowMode) == 0 || qstrcmp(argv[1], textWindowMode) == 0))
+        return emptyWindow(argc, argv, qstrcmp(argv[1], textWindowMode) == 0);
     QCoreApplication app(argc, argv);
     try {
         vtl::test::TestDatabase database(vtl::test::TestDatabase::Content::Schema);
@@ -154,28 +194,43 @@ int main(int argc, char **argv)
                                                          vtl::typeTail(0))
                                        .mid(1);
         const QString sales = QStringLiteral(VTL_PROGRAM_DIR "/sales");
-        const QStringList empty{QString::fromLatin1(emptyWindowMode), s.host, QString::number(s.port), s.user, s.password,
-                                s.database};
+        const QStringList connection{s.host, QString::number(s.port), s.user, s.password, s.database};
+        const QString self = QCoreApplication::applicationFilePath();
+        const std::vector<std::pair<QString, QStringList>> programs{
+            {sales, module},
+            {self, QStringList{QString::fromLatin1(emptyWindowMode)} + connection},
+            {self, QStringList{QString::fromLatin1(textWindowMode)} + connection}};
         XServer x;
         const QTemporaryDir runtime;
-        std::vector<double> moduleMs, emptyMs;
-        for (int pair = 0; pair <= pairs; ++pair) {
-            double m = 0, e = 0;
-            if (pair % 2 == 0) {
-                m = startMs(x, runtime.path(), sales, module);
-                e = startMs(x, runtime.path(), QCoreApplication::applicationFilePath(), empty);
-            } else {
-                e = startMs(x, runtime.path(), QCoreApplication::applicationFilePath(), empty);
-                m = startMs(x, runtime.path(), sales, module);
+        std::vector<std::vector<Start>> runs(programs.size());
+        for (int round = 0; round <= rounds; ++round) {
+            for (size_t turn = 0; turn < programs.size(); ++turn) {
+                const size_t which = (turn + size_t(round)) % programs.size();
+                const Start times = start(x, runtime.path(), programs[which].first, programs[which].second);
+                if (round > 0) // the first round warms the file cache and the server
+                    runs[which].push_back(times);
             }
-            if (pair == 0)
-                continue; // warms the file cache and the server
-            moduleMs.push_back(m);
-            emptyMs.push_back(e);
         }
-        print("start_module_window", median(moduleMs), "ms");
-        print("start_empty_window", median(emptyMs), "ms");
-        print("start_module_vs_empty_window", median(moduleMs) / median(emptyMs), "x");
+        const auto windowMs = [&](size_t which) {
+            std::vector<double> ms;
+            for (const Start &times : runs[which])
+                ms.push_back(times.windowMs);
+            return median(ms);
+        };
+        const auto firstFrameMs = [&](size_t which) {
+            std::vector<double> ms;
+            for (const Start &times : runs[which])
+                ms.push_back(times.firstFrameMs);
+            return median(ms);
+        };
+        print("start_module_window", windowMs(0), "ms");
+        print("start_empty_window", windowMs(1), "ms");
+        print("start_module_vs_empty_window", windowMs(0) / windowMs(1), "x");
+        print("start_text_window", windowMs(2), "ms");
+        print("start_module_vs_text_window", windowMs(0) / windowMs(2), "x");
+        print("start_module_first_frame", firstFrameMs(0), "ms");
+        print("start_empty_first_frame", firstFrameMs(1), "ms");
+        print("start_text_first_frame", firstFrameMs(2), "ms");
     } catch (const std::exception &error) {
         std::fprintf(stderr, "bench_start: %s\n", error.what());
         return 1;

@@ -8,13 +8,30 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFontMetrics>
+#include <QImageReader>
 #include <QTimer>
+
+#include <fontconfig/fontconfig.h>
+
+#include <thread>
 
 namespace vtl {
 
 int runModule(int &argc, char **argv, const ModuleFactory &create, ModuleSettings settings)
 {
+    // What the window's first text and pictures need from Qt on first use is loaded beforehand
+    // on threads of their own, while this one connects to the display and builds the window:
+    // the font configuration's files (Qt reads them through the same library), then, once the
+    // application exists, the font database with the fallbacks of the application's font, and
+    // the picture format plugins.
+    std::jthread fontConfiguration([] { FcInit(); });
     QApplication application(argc, argv);
+    fontConfiguration.join();
+    std::jthread firstUse([] {
+        QFontMetrics(QGuiApplication::font()).height();
+        QImageReader::supportedImageFormats();
+    });
     db::Connection::setReconnectWaitHook([](bool waiting) {
         if (waiting)
             QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -56,6 +56,15 @@ TMainForm::TMainForm(const Definition &definition, const QString &lang, const QS
     , m_definition(definition)
     , m_arguments(arguments)
 {
+    // The start-up's round trips to the server need no window: they run on a thread of their
+    // own while the window is built, and FormCreate takes their outcome where it ran them.
+    try {
+        readConnection();
+    } catch (...) {
+        m_optionsFailure = std::current_exception();
+    }
+    if (!m_optionsFailure)
+        m_opening = std::async(std::launch::async, [this] { openSession(); });
     setupUi(this);
     DBGrid1->setQuery(&SQLQuery1);
     DBGrid2->setColumns(summaryColumns());
@@ -125,12 +134,6 @@ void TMainForm::start()
         return std::make_unique<vtl::TDokumentiForm>(
             MySQL51, vtl::TDokumentiForm::Setup{m_definition.documents, lang, int(tip), m_proforma}, this);
     });
-    // The dialogs serve later actions only: they are made when the window has been shown,
-    // so that its first screen does not wait for them.
-    QTimer::singleShot(0, this, [this] {
-        SearchForm.make();
-        DokumentiForm.make();
-    });
 }
 
 QString TMainForm::option(QChar shortName, const QString &longName) const
@@ -160,21 +163,14 @@ void TMainForm::handle(const std::function<void()> &handler)
     vtl::guarded(this, handler);
 }
 
-QStringList TMainForm::preamble() const
-{
-    return vtl::connectionPreamble();
-}
-
 // Window start-up: an error ends it with its message, and the window opens as it is.
 void TMainForm::FormCreate()
 {
     handle([this] {
-        readConnection();
+        if (m_optionsFailure)
+            std::rethrow_exception(m_optionsFailure);
         startupCaption();
-        vtl::openSuiteDatabase(MySQL51);
-        for (const QString &statement : preamble())
-            MySQL51.execForSession(statement);
-        beforeSetscript();
+        m_opening.get();
         runSetscript();
         newdok();
         afterFirstProposal();
@@ -186,6 +182,16 @@ void TMainForm::readConnection()
 {
     MySQL51.setSettings(vtl::moduleConnection(m_arguments));
     tip = vtl::requireWhole(option(u't', QStringLiteral("tip")));
+}
+
+// The start-up steps between the caption and the setscript: they use only the connection.
+void TMainForm::openSession()
+{
+    vtl::openSuiteDatabase(MySQL51);
+    for (const QString &statement : vtl::connectionPreamble() + m_definition.preamble)
+        MySQL51.execForSession(statement);
+    if (m_definition.databaseCheck)
+        m_definition.databaseCheck(MySQL51);
 }
 
 namespace {
@@ -237,6 +243,20 @@ void TMainForm::showEvent(QShowEvent *event)
         m_shown = true;
         FormShow();
     }
+}
+
+// The dialogs serve later actions only: they are made once the window's first frame is
+// painted, so that neither the first screen nor that frame waits for them.
+void TMainForm::paintEvent(QPaintEvent *event)
+{
+    QMainWindow::paintEvent(event);
+    if (m_painted)
+        return;
+    m_painted = true;
+    QTimer::singleShot(0, this, [this] {
+        SearchForm.make();
+        DokumentiForm.make();
+    });
 }
 
 void TMainForm::FormShow()

@@ -14,6 +14,8 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <exception>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -70,7 +72,7 @@ public:
     vtl::widgets::Edit *klient = nullptr;
     QLabel *klname = nullptr;
 
-    /// The two dialogs, made once the window has been shown (or when first used before).
+    /// The two dialogs, made once the window's first frame is painted (or when first used before).
     vtl::Deferred<vtl::TSearchForm> SearchForm;
     vtl::Deferred<vtl::TDokumentiForm> DokumentiForm;
 
@@ -100,6 +102,11 @@ protected:
         bool totalEditable = false;
         /// sales: the "VAT Remark" column.
         bool vatRemark = false;
+        /// The module's statements after the shared preamble of every connection.
+        QStringList preamble = {};
+        /// Checks the database after the preamble, before the setscript; what it throws ends
+        /// the start-up. It runs while the window is built, so it touches only the connection.
+        std::function<void(vtl::db::Connection &)> databaseCheck = {};
     };
 
     /// `arguments` are the program's command-line arguments without the program name.
@@ -133,8 +140,6 @@ protected:
 
     /// Start-up steps that differ between the modules.
     virtual void startupCaption() {}
-    virtual QStringList preamble() const;
-    virtual void beforeSetscript() {}
     virtual bool setscriptRequired() const { return true; }
     virtual void afterFirstProposal() {}
     virtual void layOutRows() {}
@@ -218,11 +223,13 @@ protected:
     void startPrintdock(const QString &printline) const;
 
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void FormCreate();
     void FormShow();
     void readConnection();
+    void openSession();
     void runSetscript();
     void reopenHeader();
     void nomerButtonClick();
@@ -243,8 +250,13 @@ private:
     DocumentClaim m_claim;
     QWidget *m_deniedNotice = nullptr;
     bool m_proforma = false;
+    /// What reading the start options met; FormCreate reports it as its first step.
+    std::exception_ptr m_optionsFailure;
+    /// openSession() on a thread of its own, while the window is built.
+    std::future<void> m_opening;
     bool m_terminate = false;
     bool m_shown = false;
+    bool m_painted = false;
     bool m_denied = false;
 };
 

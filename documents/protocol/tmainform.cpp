@@ -56,7 +56,8 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
                            .typeTable = QStringLiteral("vtl_type_protocol"),
                            .helpPage = QStringLiteral("protocol.html"),
                            .firstNumber = QStringLiteral("1"),
-                           .totalTitle = QStringLiteral("Total")},
+                           .totalTitle = QStringLiteral("Total"),
+                           .preamble = {QStringLiteral("Set @user:=0")}},
                           lang, arguments, parent)
 {
     auto *boxes = new QWidget;
@@ -168,11 +169,6 @@ void TMainForm::col1EditingDone()
                                                           {QStringLiteral("COL4"), ui.col4->text()},
                                                           {QStringLiteral("NOMER"), *number},
                                                           {QStringLiteral("TIP"), tip}});
-}
-
-QStringList TMainForm::preamble() const
-{
-    return document::TMainForm::preamble() << QStringLiteral("Set @user:=0");
 }
 
 void TMainForm::beforeNumbering()

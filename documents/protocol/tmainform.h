@@ -34,7 +34,6 @@ public:
     document::CounterpartyLookup *counterparties = nullptr;
 
 protected:
-    QStringList preamble() const override;
     bool setscriptRequired() const override { return false; }
     void beforeNumbering() override;
     QWidget *nomerNext() const override { return dat; }

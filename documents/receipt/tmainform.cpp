@@ -51,7 +51,11 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
                            .typeTable = QStringLiteral("vtl_type_del"),
                            .helpPage = QStringLiteral("receipt.html"),
                            .firstNumber = QString(),
-                           .totalEditable = true},
+                           .totalEditable = true,
+                           // Receipt lines written under wrong stock triggers would carry wrong
+                           // stock and totals: a finding ends the start-up, so the window opens
+                           // without a document or a user.
+                           .databaseCheck = checkStockTriggers},
                           lang, arguments, parent)
 {
     auto *boxes = new QWidget;
@@ -88,13 +92,6 @@ TMainForm::TMainForm(const QString &lang, const QStringList &arguments, QWidget 
     SQLQuery2.setUpdateSql(QString::fromLatin1(headerUpdateSql));
     connectLineEntry();
     start();
-}
-
-// Receipt lines written under wrong stock triggers would carry wrong stock and totals: a
-// finding ends the start-up, so the window opens without a document or a user.
-void TMainForm::beforeSetscript()
-{
-    checkStockTriggers(MySQL51);
 }
 
 void TMainForm::layOutRows()

@@ -22,7 +22,6 @@ public:
     document::ItemLookup *item = nullptr;
 
 protected:
-    void beforeSetscript() override;
     void layOutRows() override;
     void afterProposal() override;
     QWidget *nomerNext() const override { return klient; }

@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
+#include <QTest>
 
 #include <optional>
 
@@ -388,6 +389,22 @@ TEST_F(StartUp, EscClosesOnlyProtocol)
         vtl::test::focus(window->nomer);
         vtl::test::press(Qt::Key_Escape);
         EXPECT_EQ(window->isVisible(), start.program != QLatin1String("protocol")) << start.program.toStdString();
+    }
+}
+
+// The pick list and the documents dialogs serve later actions: a module's window has neither
+// while it is built and shown, and one of each once its first frame is painted.
+TEST_F(StartUp, DialogsAreMadeAfterTheFirstFrame)
+{
+    for (const Start &start : {receiptStart(), receiptfixStart(), salesStart(0), salesfixStart(1), protocolStart()}) {
+        auto window = open(start, clerk5);
+        EXPECT_TRUE(window->findChildren<vtl::TSearchForm *>().isEmpty()) << start.program.toStdString();
+        EXPECT_TRUE(window->findChildren<vtl::TDokumentiForm *>().isEmpty()) << start.program.toStdString();
+        showWindow(*window);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->findChildren<vtl::TDokumentiForm *>().isEmpty(); }))
+            << start.program.toStdString();
+        EXPECT_EQ(window->findChildren<vtl::TSearchForm *>().size(), 1) << start.program.toStdString();
+        EXPECT_EQ(window->findChildren<vtl::TDokumentiForm *>().size(), 1) << start.program.toStdString();
     }
 }
 
