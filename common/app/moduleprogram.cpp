@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QFontMetrics>
 #include <QImageReader>
+#include <QThread>
 #include <QTimer>
 
 #include <fontconfig/fontconfig.h>
@@ -33,6 +34,10 @@ int runModule(int &argc, char **argv, const ModuleFactory &create, ModuleSetting
         QImageReader::supportedImageFormats();
     });
     db::Connection::setReconnectWaitHook([](bool waiting) {
+        // A document window opens its database on a thread of its own while it is built;
+        // the cursor belongs to this thread, and a wait of that start-up shows no window yet.
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            return;
         if (waiting)
             QApplication::setOverrideCursor(Qt::WaitCursor);
         else
