@@ -147,6 +147,14 @@ void openDocuments(vtl::TDokumentiForm &dialog)
     dialog.choose();
 }
 
+// The documents list's first page for "Customer 17" as the dialog reads it: the route chosen,
+// then the statement.
+void documentsTyped(Connection &db, vtl::TDokumentiForm::Module module)
+{
+    const vtl::DocumentsFilter filter = vtl::documentsFilter(db, module, QStringLiteral("Customer 17"));
+    openAll(db, vtl::documentsStatement(module, filter.route), filter.params, vtl::documentsPageKeys());
+}
+
 void typed(QLineEdit *edit, vtl::widgets::DBGrid &grid, const QString &text)
 {
     edit->setText(text);
@@ -218,11 +226,7 @@ std::vector<Action> actions(const std::function<ReceiptWindow &()> &receipt, con
                      documentKeys);
          }},
         {"sales_documents_open_screen", [=](Connection &) { openDocuments(sales()); }},
-        {"sales_documents_keystroke",
-         [=](Connection &db) {
-             openAll(db, vtl::documentsStatement(vtl::TDokumentiForm::Module::Sales), {{"FILTER", filtered("Customer 17")}},
-                     documentKeys);
-         }},
+        {"sales_documents_keystroke", [=](Connection &db) { documentsTyped(db, vtl::TDokumentiForm::Module::Sales); }},
         {"sales_documents_keystroke_screen",
          [=](Connection &) { typed(sales().filter1, *sales().DBGrid1, QStringLiteral("Customer 17")); }, false,
          [=](Connection &) { openDocuments(sales()); }},
@@ -234,6 +238,7 @@ std::vector<Action> actions(const std::function<ReceiptWindow &()> &receipt, con
                      documentKeys);
          }},
         {"receipt_documents_open_screen", [=](Connection &) { openDocuments(receiptList()); }},
+        {"receipt_documents_keystroke", [=](Connection &db) { documentsTyped(db, vtl::TDokumentiForm::Module::Receipt); }},
         {"receipt_documents_keystroke_screen",
          [=](Connection &) { typed(receiptList().filter1, *receiptList().DBGrid1, QStringLiteral("Customer 17")); }, false,
          [=](Connection &) { openDocuments(receiptList()); }},

@@ -394,9 +394,13 @@ TEST_F(KeyedStatementsTest, TheTopDebtorsChartShowsWhatReadingEveryInvoiceShows)
     db.exec(QStringLiteral("drop temporary table kept_debts"));
 }
 
+// Both routes to the headers a text finds, whichever the dialog would choose: texts that
+// match many headers, few or none, through a counterparty, the user, a day or several of
+// them at once, with the wildcards and the escape a clerk may type.
 TEST_F(KeyedStatementsTest, TheDocumentListsShowWhatTheJoinShows)
 {
     using Module = vtl::TDokumentiForm::Module;
+    using Route = vtl::DocumentsRoute;
     const struct
     {
         Module module;
@@ -406,17 +410,23 @@ TEST_F(KeyedStatementsTest, TheDocumentListsShowWhatTheJoinShows)
         {Module::Receipt, "vtl_del_mast", "vtl_type_del", "vtl_del_mast.num>0 and "},
         {Module::Protocol, "vtl_protocol_mast", "vtl_type_protocol", ""},
     };
-    const QString thisYear = u'%' + QDate::currentDate().toString(QStringLiteral("yyyy-"));
+    const QString thisYear = QDate::currentDate().toString(QStringLiteral("yyyy-"));
+    const QString texts[] = {QString(), QStringLiteral("Customer 17"), thisYear, QStringLiteral("Administrator"),
+                             QStringLiteral("1"), QStringLiteral("-0"), QStringLiteral("Customer _7"),
+                             QStringLiteral("Supplier 18%5"), QStringLiteral("\\"), QStringLiteral("\\_"),
+                             QStringLiteral("CUSTOMER 9"), QStringLiteral("nothing like it")};
     for (const auto &m : modules) {
         const QString joined = QString::fromLatin1(documentsByJoin)
                                    .arg(QLatin1String(m.header), QLatin1String(m.types), QLatin1String(m.condition));
-        for (const QString &filter : {QStringLiteral("%%"), QStringLiteral("%Customer 17%"), thisYear + u'%',
-                                      QStringLiteral("%Administrator%")}) {
-            const Params params{{"FILTER", filter}};
-            EXPECT_EQ(difference(pagedRows(vtl::documentsStatement(m.module), vtl::documentsPageKeys(), params, 1),
-                                 rows(joined, params), 0),
-                      QString())
-                << m.header << " " << filter.toStdString();
+        for (const QString &text : texts) {
+            const vtl::DocumentsFilter filter = vtl::documentsFilter(database->connection(), m.module, text);
+            const Rows expected = rows(joined, {{"FILTER", filter.params.value("FILTER")}});
+            for (const Route route : {Route::Ordered, Route::Found})
+                EXPECT_EQ(difference(pagedRows(vtl::documentsStatement(m.module, route), vtl::documentsPageKeys(),
+                                               filter.params, 1),
+                                     expected, 0),
+                          QString())
+                    << m.header << " \"" << text.toStdString() << "\" route " << int(route);
         }
     }
 }

@@ -107,13 +107,15 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"protocol", {.module = Module::Protocol}, {"2", "1"}, {"Protocol", "Protocol"}}),
     [](const auto &info) { return std::string(info.param.label); });
 
-// One filter text matched as "contains" against the counterparty, the creator and the date.
+// One filter text matched as "contains" against the counterparty, the creator and the date;
+// a document that matches twice shows once.
 struct FilterCase
 {
     const char *label;
     Module module;
     QString filter;
     QStringList numbers;
+    bool proforma = false;
     friend void PrintTo(const FilterCase &c, std::ostream *os) { *os << c.label; }
 };
 
@@ -123,7 +125,7 @@ class DocumentFilters : public DokumentiForm, public ::testing::WithParamInterfa
 TEST_P(DocumentFilters, MatchCounterpartyCreatorOrDate)
 {
     const FilterCase &filter = GetParam();
-    auto form = makeForm({.module = filter.module});
+    auto form = makeForm({.module = filter.module, .proforma = filter.proforma});
     QStringList numbers;
     dialogs.answer([&](QDialog &) {
         gui::type(filter.filter);
@@ -139,7 +141,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, DocumentFilters,
                                            FilterCase{"creator", Module::Sales, "maria", {"3", "1"}},
                                            FilterCase{"counterparty", Module::Protocol, "alpha", {"1"}},
                                            FilterCase{"quote", Module::Protocol, "o'b", {"2"}},
-                                           FilterCase{"nothing", Module::Receipt, "no such text", {}}),
+                                           FilterCase{"nothing", Module::Receipt, "no such text", {}},
+                                           FilterCase{"digit_in_dates", Module::Sales, "1", {"4", "3", "2"}},
+                                           FilterCase{"twice", Module::Receipt, "a", {"4", "3"}},
+                                           FilterCase{"proforma_creator", Module::Sales, "maria", {"8"}, true}),
                          [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(DokumentiForm, TheFilterStaysAndCloseAfterChangingItChoosesNothing)
