@@ -137,7 +137,7 @@ void openPick(vtl::TSearchForm &search)
     search.hide();
     search.kod_ed->clear();
     search.name_ed->clear();
-    search.pick(rules.pickSql, rules.pickKeys);
+    search.pick(rules.pickSql, rules.pickKeys, rules.prepare);
 }
 
 void openDocuments(vtl::TDokumentiForm &dialog)
@@ -145,6 +145,20 @@ void openDocuments(vtl::TDokumentiForm &dialog)
     dialog.hide();
     dialog.filter1->clear();
     dialog.choose();
+}
+
+// The sales pick list's first page for "Item 4711" as the dialog reads it: the statement chosen
+// for the typed name, then its page.
+void pickTyped(Connection &db, const document::ItemLookup::Rules &rules)
+{
+    const QString typed = QStringLiteral("Item 4711");
+    vtl::db::Query query(&db);
+    query.setSql(rules.pickSql);
+    query.setPaging(vtl::widgets::pageRows, rules.pickKeys);
+    query.setParam(QStringLiteral("KOD"), QStringLiteral("%%"));
+    query.setParam(QStringLiteral("NAME"), QString(u'%' + typed + u'%'));
+    rules.prepare(query, QString(), typed);
+    query.open();
 }
 
 // The documents list's first page for "Customer 17" as the dialog reads it: the route chosen,
@@ -202,7 +216,6 @@ std::vector<Action> actions(const std::function<ReceiptWindow &()> &receipt, con
     const QString pick = pickRules.pickSql;
     const auto pickKeys = pickRules.pickKeys;
     const auto documentKeys = vtl::documentsPageKeys();
-    const auto filtered = [](const char *text) { return QString(u'%' + QString::fromUtf8(text) + u'%'); };
     const auto search = [=]() -> vtl::TSearchForm & { return screens().search; };
     const auto sales = [=]() -> vtl::TDokumentiForm & { return screens().salesDocuments; };
     const auto receiptList = [=]() -> vtl::TDokumentiForm & { return screens().receiptDocuments; };
@@ -213,8 +226,7 @@ std::vector<Action> actions(const std::function<ReceiptWindow &()> &receipt, con
         {"item_pick_open",
          [=](Connection &db) { openAll(db, pick, {{"KOD", QStringLiteral("%%")}, {"NAME", QStringLiteral("%%")}}, pickKeys); }},
         {"item_pick_open_screen", [=](Connection &) { openPick(search()); }},
-        {"item_pick_keystroke",
-         [=](Connection &db) { openAll(db, pick, {{"KOD", QStringLiteral("%%")}, {"NAME", filtered("Item 4711")}}, pickKeys); }},
+        {"item_pick_keystroke", [=](Connection &db) { pickTyped(db, pickRules); }},
         {"item_pick_keystroke_screen",
          [=](Connection &) { typed(search().name_ed, *search().DBGrid1, QStringLiteral("Item 4711")); }, false,
          [=](Connection &) { openPick(search()); }},

@@ -47,7 +47,7 @@ const char *const foundSources[] = {
 
 // Up to this many headers found, they are sorted faster than the headers in the list's order
 // are read until a page holds the ones that match.
-constexpr int foundMost = 50 * vtl::widgets::pageRows;
+constexpr int foundMost = 30 * vtl::widgets::pageRows;
 
 struct DocumentTables
 {

@@ -68,9 +68,10 @@ TSearchForm::~TSearchForm()
     DBGrid1->setQuery(nullptr);
 }
 
-bool TSearchForm::pick(const QString &select, std::vector<vtl::db::Query::PageKey> pageKeys)
+bool TSearchForm::pick(const QString &select, std::vector<vtl::db::Query::PageKey> pageKeys, Prepare prepare)
 {
     SQLQuery1.setSql(select);
+    m_prepare = std::move(prepare);
     const int rows = pageKeys.empty() ? 0 : vtl::widgets::pageRows;
     SQLQuery1.setPaging(rows, std::move(pageKeys));
     vtl::execDialog(*this);
@@ -179,6 +180,8 @@ void TSearchForm::SQLQuery1BeforeOpen()
 {
     SQLQuery1.setParam(QStringLiteral("KOD"), QString(u'%' + kod_ed->text() + u'%'));
     SQLQuery1.setParam(QStringLiteral("NAME"), QString(u'%' + name_ed->text() + u'%'));
+    if (m_prepare)
+        m_prepare(SQLQuery1, kod_ed->text(), name_ed->text());
 }
 
 void TSearchForm::filterChange()

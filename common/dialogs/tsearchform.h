@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -38,9 +39,13 @@ public:
                 QWidget *parent = nullptr);
     ~TSearchForm() override;
 
+    /// Runs before each open with the filters bound and their typed texts (id, name): it may
+    /// choose the caller's statement for them.
+    using Prepare = std::function<void(vtl::db::Query &, const QString &kod, const QString &name)>;
+
     /// Sets the select of SQLQuery1, shows the dialog modally through the dialog
     /// seam and tells whether a row was chosen (Tag is 1).
-    bool pick(const QString &select, std::vector<vtl::db::Query::PageKey> pageKeys = {});
+    bool pick(const QString &select, std::vector<vtl::db::Query::PageKey> pageKeys = {}, Prepare prepare = {});
 
     /// The chosen row's key and text as plain text; empty when the list is empty.
     QString kod();
@@ -89,6 +94,7 @@ private:
     std::unique_ptr<Ui::TSearchForm> ui;
     Variant m_variant;
     QString m_lang;
+    Prepare m_prepare;
 };
 
 } // namespace vtl

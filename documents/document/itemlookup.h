@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QLineEdit;
@@ -32,6 +33,12 @@ public:
         QString pickSql;
         /// The keys of its order, by which it is read a page at a time.
         std::vector<vtl::db::Query::PageKey> pickKeys;
+        /// Sales: the pick list's select for a typed name that few items hold, found through
+        /// the pieces of the names (its parameters GRAM1 to GRAM3 from namePieces).
+        QString piecesSql = {};
+        /// Sales: runs before each open of the pick list with the typed texts and chooses
+        /// pickSql or piecesSql (TSearchForm::Prepare); both give the same rows.
+        std::function<void(vtl::db::Query &, const QString &kod, const QString &name)> prepare = {};
         /// Runs after a typed item was found (sales: the price look-up).
         std::function<void()> found = {};
 
@@ -64,5 +71,10 @@ private:
     QWidget *m_quantity;
     EditingEnd *m_end;
 };
+
+/// The three pieces of a typed name (its first, middle and last three characters) that
+/// vtl_item_grams holds for every item whose pick text contains it, as the parameters GRAM1
+/// to GRAM3; none when the text may match past the name or holds a wildcard or an escape.
+std::optional<vtl::db::Params> namePieces(const QString &typed);
 
 } // namespace document

@@ -180,9 +180,12 @@ protected:
         db.exec(QStringLiteral("update vtl_items set name = 'Renamed 13' where id = 13"));
         batch(14, 5);
         db.exec(QStringLiteral("update vtl_items set isservice = 1 where id = 14"));
-        // Names that sort first: empty, a leading blank and tab, an ignorable character.
-        for (const char *name : {"", " blank", "\ttab", "\x01control"}) {
-            db.exec(QStringLiteral("insert into vtl_items (name) values (:N)"), {{"N", QString::fromLatin1(name)}});
+        // Names that sort first: empty, a leading blank and tab, an ignorable character; names a
+        // typed text must find in other case, with an accent, with blanks after it, across "/",
+        // and twice.
+        for (const char *name : {"", " blank", "\ttab", "\x01control", "ITEM 171 in capitals", "\xc3\x8dtem 171 accented",
+                                 "Bolt  ", "Half/half", "Item 171"}) {
+            db.exec(QStringLiteral("insert into vtl_items (name) values (:N)"), {{"N", QString::fromUtf8(name)}});
             batch(int(db.lastInsertId()), 1);
         }
         // An overpaid invoice, an unpaid wastage document and an unpaid receipt.
@@ -257,23 +260,50 @@ protected:
 
 TestDatabase *KeyedStatementsTest::database = nullptr;
 
+Params merged(Params params, const Params &more)
+{
+    params.insert(more);
+    return params;
+}
+
+// Typed names the pick list's two routes must find alike: many items or few, in other case
+// or with an accent, across the name and the stock, with blanks, wildcards and an escape, an
+// item renamed after its pieces were kept, and names that sort first.
 TEST_F(KeyedStatementsTest, TheItemPickListShowsWhatSummingEveryBatchShows)
 {
     for (const bool wastage : {false, true}) {
         const document::ItemLookup::Rules rules = document::ItemLookup::Rules::sales(wastage);
-        const QString ours = rules.pickSql;
         const QString summing =
             QString::fromLatin1(itemPickBySum).arg(wastage ? QStringLiteral("and vtl_items.isservice=0 ") : QString());
-        for (const char *name : {"%%", "%Item 1%", "%/ na%", "%/ 0.000%", "%Item 7 /%", "%Renamed%", "%Item 14 /%"}) {
-            const Params params{{"KOD", QStringLiteral("%%")}, {"NAME", QString::fromLatin1(name)}};
+        for (const char *typed : {"", "Item 1", "/ na", "/ 0.000", "Item 7 /", "Renamed", "Item 13", "Item 14 /",
+                                  "Item 171", "ITEM 171", "tem 17", "\xc3\x8dtem 171", "Bolt ", "lt   / 1", "Half/h",
+                                  "Item_171", "Item%71", "Item 17\\1", "blank", "ontrol", "1 / 1", "zzz"}) {
+            const QString text = QString::fromUtf8(typed);
+            const Params params{{"KOD", QStringLiteral("%%")}, {"NAME", QString(u'%' + text + u'%')}};
             const Rows expected = rows(summing, params);
             // Wastage sells no services, so it lists none; item 14 became one.
-            const bool servicesOnly =
-                QLatin1String(name) == QLatin1String("%/ na%") || QLatin1String(name) == QLatin1String("%Item 14 /%");
-            EXPECT_EQ(expected.isEmpty(), wastage && servicesOnly) << name;
-            EXPECT_EQ(difference(pagedRows(ours, rules.pickKeys, params), expected), QString())
-                << "wastage " << wastage << ", filter " << name;
+            const bool servicesOnly = text == QLatin1String("/ na") || text == QLatin1String("Item 14 /");
+            EXPECT_EQ(expected.isEmpty(), (wastage && servicesOnly) || text == QLatin1String("zzz")) << typed;
+            // As the dialog reads it, the route chosen for the text.
+            vtl::db::Query chosen(&database->connection());
+            chosen.setSql(rules.pickSql);
+            rules.prepare(chosen, QString(), text);
+            EXPECT_EQ(difference(pagedRows(chosen.sql(), rules.pickKeys, merged(params, chosen.params())), expected),
+                      QString())
+                << "wastage " << wastage << ", chosen route, " << typed;
+            // Through the pieces wherever they serve the text.
+            if (const std::optional<Params> pieces = document::namePieces(text))
+                EXPECT_EQ(difference(pagedRows(rules.piecesSql, rules.pickKeys, merged(params, *pieces)), expected),
+                          QString())
+                    << "wastage " << wastage << ", pieces, " << typed;
         }
+        // The dialog finds a name that few items hold through the pieces, one that many hold along
+        // the list's order.
+        vtl::db::Query chosen(&database->connection());
+        rules.prepare(chosen, QString(), QStringLiteral("Item 171"));
+        EXPECT_EQ(chosen.sql(), rules.piecesSql);
+        rules.prepare(chosen, QString(), QStringLiteral("Item 1"));
+        EXPECT_EQ(chosen.sql(), rules.pickSql);
     }
 }
 
