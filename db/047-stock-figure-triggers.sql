@@ -20,13 +20,11 @@ CREATE OR REPLACE PROCEDURE vtl_item_grams_set(IN p_item INT,
                                                IN p_name VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci)
 MODIFIES SQL DATA
 BEGIN
-  DECLARE i INT DEFAULT 1;
   DELETE FROM vtl_item_grams WHERE id = p_item;
-  WHILE i < CHAR_LENGTH(p_name) DO
-    INSERT INTO vtl_item_grams (gram, id) VALUES (SUBSTRING(CONCAT(p_name, ' '), i, 3), p_item)
-    ON DUPLICATE KEY UPDATE id = id;
-    SET i = i + 1;
-  END WHILE;
+  INSERT IGNORE INTO vtl_item_grams (gram, id)
+  WITH RECURSIVE vtl_positions (seq) AS
+    (SELECT 1 UNION ALL SELECT seq + 1 FROM vtl_positions WHERE seq + 1 < CHAR_LENGTH(p_name))
+  SELECT SUBSTRING(CONCAT(p_name, ' '), seq, 3), p_item FROM vtl_positions WHERE seq < CHAR_LENGTH(p_name);
 END//
 
 CREATE OR REPLACE TRIGGER vtl_items_stock_after_insert AFTER INSERT ON vtl_items FOR EACH ROW

@@ -35,7 +35,7 @@ const char *const rarestPieceCount =
 
 // Up to this many items holding a piece, sorting them is faster than reading the list in its
 // order until a page holds the ones that match.
-constexpr int piecesMost = 10 * vtl::widgets::pageRows;
+constexpr int piecesMost = 20 * vtl::widgets::pageRows;
 
 // Whether few items hold the typed name's pieces; binds the pieces then.
 bool fewHold(vtl::db::Query &query, const QString &name)

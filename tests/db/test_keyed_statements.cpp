@@ -277,12 +277,13 @@ TEST_F(KeyedStatementsTest, TheItemPickListShowsWhatSummingEveryBatchShows)
             QString::fromLatin1(itemPickBySum).arg(wastage ? QStringLiteral("and vtl_items.isservice=0 ") : QString());
         for (const char *typed : {"", "Item 1", "/ na", "/ 0.000", "Item 7 /", "Renamed", "Item 13", "Item 14 /",
                                   "Item 171", "ITEM 171", "tem 17", "\xc3\x8dtem 171", "Bolt ", "lt   / 1", "Half/h",
-                                  "Item_171", "Item%71", "Item 17\\1", "blank", "ontrol", "1 / 1", "zzz"}) {
+                                  "Item_171", "Item%71", "Item 17\\1", "blank", "ontrol", "1 / 1", "1.000", " na", "zzz"}) {
             const QString text = QString::fromUtf8(typed);
             const Params params{{"KOD", QStringLiteral("%%")}, {"NAME", QString(u'%' + text + u'%')}};
             const Rows expected = rows(summing, params);
             // Wastage sells no services, so it lists none; item 14 became one.
-            const bool servicesOnly = text == QLatin1String("/ na") || text == QLatin1String("Item 14 /");
+            const bool servicesOnly =
+                text == QLatin1String("/ na") || text == QLatin1String(" na") || text == QLatin1String("Item 14 /");
             EXPECT_EQ(expected.isEmpty(), (wastage && servicesOnly) || text == QLatin1String("zzz")) << typed;
             // As the dialog reads it, the route chosen for the text.
             vtl::db::Query chosen(&database->connection());
@@ -302,7 +303,7 @@ TEST_F(KeyedStatementsTest, TheItemPickListShowsWhatSummingEveryBatchShows)
         vtl::db::Query chosen(&database->connection());
         rules.prepare(chosen, QString(), QStringLiteral("Item 171"));
         EXPECT_EQ(chosen.sql(), rules.piecesSql);
-        rules.prepare(chosen, QString(), QStringLiteral("Item 1"));
+        rules.prepare(chosen, QString(), QStringLiteral("Item"));
         EXPECT_EQ(chosen.sql(), rules.pickSql);
     }
 }
