@@ -3,7 +3,7 @@
 #include <QStringList>
 
 /// The rules of the list editor that need no window: the per-column lists of a list
-/// definition, its look-up specifications, the filter clause and the sort by title.
+/// definition, its look-up specifications, the statement with its filter and the sort by title.
 namespace listdesk {
 
 /// The entries of a per-column list (or of a look-up specification, with ","): the text
