@@ -98,7 +98,7 @@ int main(int argc, char **argv)
         window.show();
         window.SearchForm->resize(700, 500);
         vtl::db::Connection &raw = database.connection();
-        const QString pickSql = window.item->rules.pickSql;
+        const QString pickSql = window.item->rules.pickSql.forward;
 
         // The look-up's own statements, bound as the window binds them, for the bare runs.
         const auto pickStatement = [&](const QString &name) {

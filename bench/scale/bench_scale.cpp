@@ -46,14 +46,26 @@ using vtl::db::Params;
 
 constexpr int rounds = 3;
 
-// Opens a statement and reads every row, or its first page, as a window's query does.
-void openAll(Connection &db, const QString &sql, const Params &params = {},
-             std::vector<vtl::db::Query::PageKey> pageKeys = {})
+// Opens a statement and reads every row, as a window's query does.
+void openAll(Connection &db, const QString &sql, const Params &params = {})
 {
     vtl::db::Query query(&db);
     query.setSql(sql);
-    if (!pageKeys.empty())
-        query.setPaging(vtl::widgets::pageRows, std::move(pageKeys));
+    for (auto it = params.begin(); it != params.end(); ++it)
+        query.setParam(it.key(), it.value());
+    query.open();
+}
+
+// Opens a keyed list at its first page, or (`atEnd`) at its last one read by the backward
+// statement alone, as the list's query does.
+void openAll(Connection &db, const vtl::db::KeyedSelect &list, const Params &params, bool atEnd = false)
+{
+    vtl::db::Query query(&db);
+    if (atEnd)
+        query.setSql(list.backward);
+    else
+        query.setKeyedSql(list);
+    query.setPaging(vtl::widgets::pageRows);
     for (auto it = params.begin(); it != params.end(); ++it)
         query.setParam(it.key(), it.value());
     query.open();
@@ -137,7 +149,7 @@ void openPick(vtl::TSearchForm &search)
     search.hide();
     search.kod_ed->clear();
     search.name_ed->clear();
-    search.pick(rules.pickSql, rules.pickKeys, rules.prepare);
+    search.pick(rules.pickSql, rules.prepare);
 }
 
 void openDocuments(vtl::TDokumentiForm &dialog)
@@ -153,8 +165,8 @@ void pickTyped(Connection &db, const document::ItemLookup::Rules &rules)
 {
     const QString typed = QStringLiteral("Item 4711");
     vtl::db::Query query(&db);
-    query.setSql(rules.pickSql);
-    query.setPaging(vtl::widgets::pageRows, rules.pickKeys);
+    query.setKeyedSql(rules.pickSql);
+    query.setPaging(vtl::widgets::pageRows);
     query.setParam(QStringLiteral("KOD"), QStringLiteral("%%"));
     query.setParam(QStringLiteral("NAME"), QString(u'%' + typed + u'%'));
     rules.prepare(query, QString(), typed);
@@ -166,7 +178,7 @@ void pickTyped(Connection &db, const document::ItemLookup::Rules &rules)
 void documentsTyped(Connection &db, vtl::TDokumentiForm::Module module)
 {
     const vtl::DocumentsFilter filter = vtl::documentsFilter(db, module, QStringLiteral("Customer 17"));
-    openAll(db, vtl::documentsStatement(module, filter.route), filter.params, vtl::documentsPageKeys());
+    openAll(db, vtl::documentsStatement(module, filter.route), filter.params);
 }
 
 void typed(QLineEdit *edit, vtl::widgets::DBGrid &grid, const QString &text)
@@ -213,9 +225,8 @@ std::vector<Action> actions(const std::function<ReceiptWindow &()> &receipt, con
         };
     };
     const document::ItemLookup::Rules pickRules = document::ItemLookup::Rules::sales(false);
-    const QString pick = pickRules.pickSql;
-    const auto pickKeys = pickRules.pickKeys;
-    const auto documentKeys = vtl::documentsPageKeys();
+    const vtl::db::KeyedSelect pick = pickRules.pickSql;
+    const vtl::db::KeyedSelect salesDocuments = vtl::documentsStatement(vtl::TDokumentiForm::Module::Sales);
     const auto search = [=]() -> vtl::TSearchForm & { return screens().search; };
     const auto sales = [=]() -> vtl::TDokumentiForm & { return screens().salesDocuments; };
     const auto receiptList = [=]() -> vtl::TDokumentiForm & { return screens().receiptDocuments; };
@@ -224,30 +235,36 @@ std::vector<Action> actions(const std::function<ReceiptWindow &()> &receipt, con
         {"orders_fill_one_maker", orders(QStringLiteral(",1"))},
         {"orders_fill_five_makers", orders(QStringLiteral(",1,2,3,4,5"))},
         {"item_pick_open",
-         [=](Connection &db) { openAll(db, pick, {{"KOD", QStringLiteral("%%")}, {"NAME", QStringLiteral("%%")}}, pickKeys); }},
+         [=](Connection &db) { openAll(db, pick, {{"KOD", QStringLiteral("%%")}, {"NAME", QStringLiteral("%%")}}); }},
         {"item_pick_open_screen", [=](Connection &) { openPick(search()); }},
         {"item_pick_keystroke", [=](Connection &db) { pickTyped(db, pickRules); }},
         {"item_pick_keystroke_screen",
          [=](Connection &) { typed(search().name_ed, *search().DBGrid1, QStringLiteral("Item 4711")); }, false,
          [=](Connection &) { openPick(search()); }},
+        {"item_pick_end",
+         [=](Connection &db) { openAll(db, pick, {{"KOD", QStringLiteral("%%")}, {"NAME", QStringLiteral("%%")}}, true); }},
         {"item_pick_end_screen", [=](Connection &) { pressedEnd(*search().DBGrid1); }, false,
          [=](Connection &) { openPick(search()); }},
         {"sales_documents_open",
-         [=](Connection &db) {
-             openAll(db, vtl::documentsStatement(vtl::TDokumentiForm::Module::Sales), {{"FILTER", QStringLiteral("%%")}},
-                     documentKeys);
-         }},
+         [=](Connection &db) { openAll(db, salesDocuments, {{"FILTER", QStringLiteral("%%")}}); }},
         {"sales_documents_open_screen", [=](Connection &) { openDocuments(sales()); }},
         {"sales_documents_keystroke", [=](Connection &db) { documentsTyped(db, vtl::TDokumentiForm::Module::Sales); }},
         {"sales_documents_keystroke_screen",
          [=](Connection &) { typed(sales().filter1, *sales().DBGrid1, QStringLiteral("Customer 17")); }, false,
          [=](Connection &) { openDocuments(sales()); }},
+        {"sales_documents_end",
+         [=](Connection &db) { openAll(db, salesDocuments, {{"FILTER", QStringLiteral("%%")}}, true); }},
         {"sales_documents_end_screen", [=](Connection &) { pressedEnd(*sales().DBGrid1); }, false,
          [=](Connection &) { openDocuments(sales()); }},
+        // Ctrl+End along the route the keystroke chose.
+        {"sales_documents_keystroke_end_screen", [=](Connection &) { pressedEnd(*sales().DBGrid1); }, false,
+         [=](Connection &) {
+             openDocuments(sales());
+             typed(sales().filter1, *sales().DBGrid1, QStringLiteral("Customer 17"));
+         }},
         {"receipt_documents_open",
          [=](Connection &db) {
-             openAll(db, vtl::documentsStatement(vtl::TDokumentiForm::Module::Receipt), {{"FILTER", QStringLiteral("%%")}},
-                     documentKeys);
+             openAll(db, vtl::documentsStatement(vtl::TDokumentiForm::Module::Receipt), {{"FILTER", QStringLiteral("%%")}});
          }},
         {"receipt_documents_open_screen", [=](Connection &) { openDocuments(receiptList()); }},
         {"receipt_documents_keystroke", [=](Connection &db) { documentsTyped(db, vtl::TDokumentiForm::Module::Receipt); }},

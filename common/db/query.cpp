@@ -20,7 +20,40 @@ struct Query::Overlay
     std::vector<QVariant> original; // as read, or as last applied
     Change change = Change::None;
     int deletedAt = -1;
+    bool afterGap = false; // deleted among the rows read from the end while there was a gap
 };
+
+KeyedSelect keyedSelect(const QString &text, std::vector<PageKey> keys)
+{
+    const QLatin1StringView marker("{keys}");
+    if (keys.empty() || !text.contains(marker))
+        throw Error(QStringLiteral("A keyed select needs keys and the place of their condition"));
+    // The rows past a key's values, in the order given by `ascending`: past on the first key,
+    // or equal on it and past on the next, and so on; NULL values take every row.
+    const auto past = [&](const QString &prefix, bool ascending) {
+        QString condition;
+        QString equal;
+        for (const PageKey &key : keys) {
+            const QString param = QStringLiteral(":") + prefix + key.field.toUpper();
+            const bool greater = ascending != key.descending;
+            if (condition.isEmpty())
+                condition = param + QStringLiteral(" is null");
+            const QString step = key.column + (greater ? QStringLiteral(" > ") : QStringLiteral(" < ")) + param;
+            condition += QStringLiteral(" or ") + (equal.isEmpty() ? step : u'(' + equal + step + u')');
+            equal += key.column + QStringLiteral(" = ") + param + QStringLiteral(" and ");
+        }
+        return u'(' + condition + u')';
+    };
+    const auto order = [&](bool ascending) {
+        QStringList columns;
+        for (const PageKey &key : keys)
+            columns << key.column + (ascending != key.descending ? QString() : QStringLiteral(" desc"));
+        return QStringLiteral(" order by ") + columns.join(QStringLiteral(", "));
+    };
+    const QString body = QString(text).replace(
+        marker, past(QStringLiteral("AFTER_"), true) + QStringLiteral(" and ") + past(QStringLiteral("BEFORE_"), false));
+    return {body + order(true), body + order(false), std::move(keys)};
+}
 
 Query::Query(Connection *connection, QObject *parent) : QObject(parent), m_connection(connection) {}
 
@@ -30,6 +63,15 @@ void Query::setSql(const QString &sql)
 {
     close();
     m_select = SqlText(sql);
+    m_backward = SqlText();
+    m_pageKeys.clear();
+}
+
+void Query::setKeyedSql(const KeyedSelect &select)
+{
+    setSql(select.forward);
+    m_backward = SqlText(select.backward);
+    m_pageKeys = select.keys;
 }
 
 void Query::setParam(const QString &name, const QVariant &value) { m_params.insert(name.toUpper(), value); }
@@ -68,12 +110,10 @@ void Query::setState(State state)
     emit stateChanged(state);
 }
 
-void Query::fetch(std::unique_ptr<Result> &result, std::vector<FieldInfo> &fields, std::vector<Slot> &rows, bool rest) const
+void Query::fetch(const QByteArray &statement, std::unique_ptr<Result> &result, std::vector<FieldInfo> &fields,
+                  std::vector<Slot> &rows) const
 {
-    if (!m_connection)
-        throw Error(QStringLiteral("The query has no connection"));
     MYSQL *mysql = m_connection->session();
-    const QByteArray statement = pageStatement(rest);
     if (mysql_real_query(mysql, statement.constData(), statement.size()) != 0)
         throw m_connection->failure(statement);
     // The first result with columns is the one shown (a CALL may send more);
@@ -120,23 +160,24 @@ void Query::fetch(std::unique_ptr<Result> &result, std::vector<FieldInfo> &field
         rows.push_back({row, nullptr});
 }
 
-void Query::setPaging(int pageRows, std::vector<PageKey> keys)
+void Query::setPaging(int pageRows)
 {
     m_pageRows = std::max(pageRows, 0);
-    for (PageKey &key : keys)
-        key.param = key.param.toUpper();
-    m_pageKeys = std::move(keys);
 }
 
-// `rest`: every row after the ones read (the server knows no offset without a limit).
-QByteArray Query::pageStatement(bool rest) const
+// `backwards`: by the backward statement; `rest`: every row after the ones read (the server
+// knows no offset without a limit).
+QByteArray Query::pageStatement(bool backwards, bool rest) const
 {
+    if (!m_connection)
+        throw Error(QStringLiteral("The query has no connection"));
     if (m_pageRows == 0)
         return m_connection->bind(m_select, m_params);
     Params params = m_params;
-    for (auto it = m_pageAfter.begin(); it != m_pageAfter.end(); ++it)
-        params.insert(it.key(), it.value());
-    QByteArray statement = m_connection->bind(m_select, params);
+    for (const Params *keys : {&m_pageAfter, &m_pageBefore})
+        for (auto it = keys->begin(); it != keys->end(); ++it)
+            params.insert(it.key(), it.value());
+    QByteArray statement = m_connection->bind(backwards ? m_backward : m_select, params);
     // An empty statement stays empty, so that the server's answer says what is wrong.
     if (statement.trimmed().isEmpty())
         return statement;
@@ -152,25 +193,90 @@ void Query::startPages()
 {
     m_fetched = 0;
     m_more = false;
+    m_gapAt = -1;
     m_pageAfter.clear();
-    for (const PageKey &key : m_pageKeys)
-        m_pageAfter.insert(key.param, QVariant());
+    m_pageBefore.clear();
+    for (const PageKey &key : m_pageKeys) {
+        m_pageAfter.insert(QStringLiteral("AFTER_") + key.field.toUpper(), QVariant());
+        m_pageBefore.insert(QStringLiteral("BEFORE_") + key.field.toUpper(), QVariant());
+    }
 }
 
-void Query::pageRead(const std::vector<Slot> &rows)
+bool Query::isFull(const std::vector<Slot> &page) const
 {
-    if (m_pageRows == 0)
-        return;
-    m_fetched += int(rows.size());
-    m_more = int(rows.size()) == m_pageRows;
-    if (rows.empty())
-        return;
+    return m_pageRows > 0 && int(page.size()) == m_pageRows;
+}
+
+void Query::takeKeys(Params &keys, const QString &prefix, const Slot &row) const
+{
     for (const PageKey &key : m_pageKeys) {
         const int column = fieldIndex(key.field);
         if (column < 0)
             throw Error(QStringLiteral("The query has no field %1").arg(key.field));
-        m_pageAfter.insert(key.param, decode(rows.back(), column));
+        keys.insert(prefix + key.field.toUpper(), decode(row, column));
     }
+}
+
+// The first page, just adopted as the query's rows.
+void Query::firstPageRead()
+{
+    m_fetched = recordCount();
+    m_more = isFull(m_rows);
+    if (m_pageRows > 0 && !m_rows.empty())
+        takeKeys(m_pageAfter, QStringLiteral("AFTER_"), m_rows.back());
+}
+
+std::vector<Query::Slot> Query::readPage(const QByteArray &statement)
+{
+    std::unique_ptr<Result> result;
+    std::vector<FieldInfo> fields;
+    std::vector<Slot> rows;
+    fetch(statement, result, fields, rows);
+    m_results.push_back(std::move(result));
+    return rows;
+}
+
+// The page after the last row read from the top (every row left with `rest`), up to the
+// rows read from the end while there is a gap.
+std::vector<Query::Slot> Query::pageAfter(bool rest)
+{
+    std::vector<Slot> rows = readPage(pageStatement(false, rest));
+    m_fetched += int(rows.size());
+    if (!rows.empty())
+        takeKeys(m_pageAfter, QStringLiteral("AFTER_"), rows.back());
+    return rows;
+}
+
+// The page before the first row read from the end (the last page while there is none), down
+// to the rows read from the top, in the list's order.
+std::vector<Query::Slot> Query::pageBefore()
+{
+    std::vector<Slot> rows = readPage(pageStatement(true, false));
+    std::reverse(rows.begin(), rows.end());
+    if (!rows.empty())
+        takeKeys(m_pageBefore, QStringLiteral("BEFORE_"), rows.front());
+    return rows;
+}
+
+// Rows read from the server placed at `at`: the rows there and after move down, the current
+// row and the places the deleted rows of the end return to with them.
+void Query::insertRows(int at, const std::vector<Slot> &rows)
+{
+    if (rows.empty())
+        return;
+    const int count = int(rows.size());
+    m_rows.insert(m_rows.begin() + at, rows.begin(), rows.end());
+    for (Overlay *pending : m_pending)
+        if (pending->change == Change::Deleted && pending->afterGap && pending->deletedAt >= at)
+            pending->deletedAt += count;
+    if (m_beforeInsertRow >= at)
+        m_beforeInsertRow += count;
+    const bool currentMoved = m_current >= at;
+    if (currentMoved)
+        m_current += count;
+    emit rowsFetched(at, at + count - 1);
+    if (currentMoved)
+        emit currentRowChanged(m_current);
 }
 
 void Query::fetchMore()
@@ -180,33 +286,62 @@ void Query::fetchMore()
         readMore(false);
 }
 
+void Query::fetchLast()
+{
+    checkOpen();
+    if (!m_more)
+        return;
+    if (m_backward.isEmpty())
+        return readMore(true);
+    std::vector<Slot> rows = pageBefore();
+    m_more = false;
+    // A short page reached the rows read from the top: nothing is left between.
+    m_gapAt = isFull(rows) ? recordCount() : -1;
+    insertRows(recordCount(), rows);
+}
+
 void Query::fetchAll()
 {
     checkOpen();
+    if (m_gapAt >= 0) {
+        const int at = m_gapAt;
+        const std::vector<Slot> rows = pageAfter(true);
+        m_gapAt = -1;
+        insertRows(at, rows);
+    }
     if (m_more)
         readMore(true);
 }
 
+int Query::fillGap(Fill from)
+{
+    checkOpen();
+    if (m_gapAt < 0)
+        return 0;
+    const int at = m_gapAt;
+    const bool backwards = from == Fill::Backwards;
+    const std::vector<Slot> rows = backwards ? pageBefore() : pageAfter(false);
+    // The rows read from the top end where the page ends; those from the end now begin
+    // where it begins. A short page met the other side.
+    if (!isFull(rows))
+        m_gapAt = -1;
+    else if (!backwards)
+        m_gapAt += int(rows.size());
+    insertRows(at, rows);
+    return int(rows.size());
+}
+
 void Query::readMore(bool rest)
 {
-    std::unique_ptr<Result> result;
-    std::vector<FieldInfo> fields;
     std::vector<Slot> rows;
     try {
-        fetch(result, fields, rows, rest);
+        rows = pageAfter(rest);
     } catch (...) {
         m_more = false; // a view that asks again gets no loop of failures
         throw;
     }
-    m_results.push_back(std::move(result));
-    pageRead(rows);
-    if (rest)
-        m_more = false;
-    if (rows.empty())
-        return;
-    const int first = recordCount();
-    m_rows.insert(m_rows.end(), rows.begin(), rows.end());
-    emit rowsFetched(first, recordCount() - 1);
+    m_more = !rest && isFull(rows);
+    insertRows(recordCount(), rows);
 }
 
 void Query::adopt(std::unique_ptr<Result> result, std::vector<FieldInfo> fields, std::vector<Slot> rows)
@@ -234,9 +369,9 @@ void Query::open()
     std::unique_ptr<Result> result;
     std::vector<FieldInfo> fields;
     std::vector<Slot> rows;
-    fetch(result, fields, rows);
+    fetch(pageStatement(false, false), result, fields, rows);
     adopt(std::move(result), std::move(fields), std::move(rows));
-    pageRead(m_rows);
+    firstPageRead();
     m_current = m_rows.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.empty();
@@ -269,6 +404,7 @@ void Query::close()
         return;
     runHooks(m_beforeClose);
     adopt(nullptr, {}, {});
+    m_gapAt = -1;
     m_current = -1;
     m_bof = m_eof = true;
     m_state = State::Inactive;
@@ -290,36 +426,50 @@ void Query::refresh(const QString &keyField)
             key = value(m_current, keyColumn);
     }
     const int oldRow = m_current;
+    // A row among those read from the end keeps its place from the end.
+    const bool hadGap = m_gapAt >= 0;
+    const bool fromEnd = hadGap && oldRow >= m_gapAt;
+    const int rowsAfter = recordCount() - oldRow;
     std::unique_ptr<Result> result;
     std::vector<FieldInfo> fields;
     std::vector<Slot> rows;
-    const Params after = m_pageAfter;
-    const int fetched = m_fetched;
+    const Params after = m_pageAfter, before = m_pageBefore;
+    const int fetched = m_fetched, gapAt = m_gapAt;
     const bool more = m_more;
     try {
         startPages();
-        fetch(result, fields, rows);
+        fetch(pageStatement(false, false), result, fields, rows);
     } catch (...) {
         m_pageAfter = after;
+        m_pageBefore = before;
         m_fetched = fetched;
+        m_gapAt = gapAt;
         m_more = more;
         throw;
     }
     adopt(std::move(result), std::move(fields), std::move(rows));
-    pageRead(m_rows);
-    // The pages that held the current row are read again, so that it stays in view; the
-    // reset below tells the views of them.
-    while (m_more && recordCount() <= oldRow) {
-        std::unique_ptr<Result> page;
-        std::vector<FieldInfo> pageFields;
-        std::vector<Slot> pageRows;
-        fetch(page, pageFields, pageRows);
-        m_results.push_back(std::move(page));
-        pageRead(pageRows);
-        m_rows.insert(m_rows.end(), pageRows.begin(), pageRows.end());
+    firstPageRead();
+    // The pages that held the current row are read again, so that it stays in view, and the
+    // last page when it was read; the reset below tells the views of them.
+    while (m_more && !fromEnd && recordCount() <= oldRow) {
+        const std::vector<Slot> page = pageAfter(false);
+        m_more = isFull(page);
+        m_rows.insert(m_rows.end(), page.begin(), page.end());
+    }
+    if (hadGap && m_more) {
+        std::vector<Slot> page = pageBefore();
+        m_more = false;
+        m_gapAt = isFull(page) ? recordCount() : -1;
+        m_rows.insert(m_rows.end(), page.begin(), page.end());
+        while (fromEnd && m_gapAt >= 0 && recordCount() - m_gapAt < rowsAfter) {
+            page = pageBefore();
+            m_rows.insert(m_rows.begin() + m_gapAt, page.begin(), page.end());
+            if (!isFull(page))
+                m_gapAt = -1;
+        }
     }
     setState(State::Browse);
-    int row = std::min(std::max(oldRow, 0), recordCount() - 1);
+    int row = std::min(std::max(fromEnd ? recordCount() - rowsAfter : oldRow, 0), recordCount() - 1);
     keyColumn = keyField.isEmpty() ? -1 : fieldIndex(keyField);
     if (keyColumn >= 0 && key.isValid()) {
         for (int i = 0; i < recordCount(); ++i)
@@ -455,7 +605,7 @@ void Query::last()
 {
     checkOpen();
     checkBrowseMode();
-    fetchAll();
+    fetchLast();
     moveTo(recordCount() - 1);
     m_eof = true;
     m_bof = m_rows.empty();
@@ -465,6 +615,8 @@ void Query::next()
 {
     checkOpen();
     checkBrowseMode();
+    if (m_gapAt >= 0 && m_current + 1 == m_gapAt)
+        fillGap(Fill::Forwards);
     if (m_current + 1 >= recordCount() && canFetchMore())
         fetchMore();
     if (m_current + 1 >= recordCount()) {
@@ -478,6 +630,8 @@ void Query::prior()
 {
     checkOpen();
     checkBrowseMode();
+    if (m_gapAt >= 0 && m_current == m_gapAt)
+        fillGap(Fill::Backwards);
     if (m_current <= 0) {
         m_bof = true;
         return;
@@ -498,8 +652,9 @@ bool Query::locate(const QString &fieldName, const QVariant &wanted)
         return false; // a text that is no value of the field's type matches no row
     }
     checkBrowseMode();
+    // The first row in the list's order: the rows of the gap come before those read from the end.
     for (int row = 0;; ++row) {
-        if (row == recordCount() && canFetchMore())
+        if (row == m_gapAt || (row == recordCount() && canFetchMore()))
             fetchAll();
         if (row >= recordCount())
             return false;
@@ -531,6 +686,10 @@ void Query::addRow(int at)
     overlay->original.resize(m_fields.size());
     m_rows.insert(m_rows.begin() + at, Slot{nullptr, overlay.get()});
     m_overlays.push_back(std::move(overlay));
+    // A row inserted among the rows read from the top moves the gap down; one inserted at
+    // the gap (before the first row from the end) goes with the rows from the end.
+    if (at < m_gapAt)
+        ++m_gapAt;
     m_beforeInsertRow = m_current;
     m_modified = false;
     emit rowInserted(at);
@@ -599,6 +758,8 @@ void Query::cancel()
     } else if (m_state == State::Insert) {
         const int at = m_current;
         m_rows.erase(m_rows.begin() + at);
+        if (at < m_gapAt)
+            --m_gapAt;
         m_modified = false;
         emit rowRemoved(at);
         setState(State::Browse);
@@ -640,8 +801,11 @@ void Query::remove()
             m_pending.push_back(overlay);
         overlay->change = Change::Deleted;
         overlay->deletedAt = at;
+        overlay->afterGap = m_gapAt >= 0 && at >= m_gapAt;
     }
     m_rows.erase(m_rows.begin() + at);
+    if (at < m_gapAt)
+        --m_gapAt;
     emit rowRemoved(at);
     if (m_rows.empty()) {
         m_current = -1;
@@ -717,10 +881,16 @@ void Query::cancelUpdates()
     for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it) {
         Overlay *row = *it;
         if (row->change == Change::Inserted) {
-            m_rows.erase(std::find_if(m_rows.begin(), m_rows.end(), [&](const Slot &s) { return s.overlay == row; }));
+            const auto at = std::find_if(m_rows.begin(), m_rows.end(), [&](const Slot &s) { return s.overlay == row; });
+            if (at - m_rows.begin() < m_gapAt)
+                --m_gapAt;
+            m_rows.erase(at);
         } else if (row->change == Change::Deleted) {
             const int at = std::min(row->deletedAt, recordCount());
             m_rows.insert(m_rows.begin() + at, Slot{row->raw, row});
+            // A row of those read from the top returns before the gap.
+            if (m_gapAt >= 0 && !row->afterGap)
+                ++m_gapAt;
         }
         row->values = row->original;
         row->change = Change::None;

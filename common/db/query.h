@@ -14,6 +14,32 @@ typedef struct st_mysql_res MYSQL_RES;
 
 namespace vtl::db {
 
+/// A key of a keyed list's order: the column the statement orders by, the result field
+/// that holds its value, and the direction. A page is bounded by the values of the rows
+/// read on either side through the parameters :AFTER_<FIELD> and :BEFORE_<FIELD>.
+struct PageKey
+{
+    QString column;
+    QString field;
+    bool descending = false;
+};
+
+/// A list's select read a page at a time from either end along the keys of its order (a
+/// unique order): `forward` gives the rows in the list's order, `backward` the same rows in
+/// the reverse order; both take only the rows after the :AFTER_ keys and before the
+/// :BEFORE_ keys where these are not NULL, so that with NULL either is the whole list.
+struct KeyedSelect
+{
+    QString forward;
+    QString backward;
+    std::vector<PageKey> keys;
+};
+
+/// Both statements of a keyed list from one text: the select without its order, "{keys}"
+/// standing among its where conditions for the conditions on the keys; the order by the
+/// keys is added at the end. Throws Error when the text has no "{keys}" or there are no keys.
+KeyedSelect keyedSelect(const QString &text, std::vector<PageKey> keys);
+
 /// A dataset over one select statement with cached updates, the way every
 /// window of the suite holds its data.
 ///
@@ -29,10 +55,13 @@ namespace vtl::db {
 ///   value is decoded when it is read, and an edited or appended row keeps its
 ///   typed values in an overlay. open() on an open query runs it afresh.
 /// - Paging (setPaging): open() reads the first page only and fetchMore() the next, so
-///   that a list shows its first screen without reading every row. With keys, the next
-///   page is read after the last row fetched by the statement's own condition on the
-///   keys' parameters, which are NULL for the first page; without, by offset. last(),
-///   locate() and refresh() read the pages they need first.
+///   that a list shows its first screen without reading every row. A keyed select
+///   (setKeyedSql) reads its pages along the keys of its order, after the last row
+///   read; without keys the pages are read by offset. fetchLast() reads a keyed list's last
+///   page backwards and keeps it as a tail after the rows read from the top: the rows
+///   between (the gap, from gapRow() on) are read a page at a time from either side
+///   (fillGap) as they are reached. next(), prior(), last(), locate() and refresh() read
+///   the pages they need first.
 /// - Rows are numbered from 0; recNo() is -1 while there is no row.
 /// - Moving the cursor while editing posts the row when a value was set and
 ///   cancels it otherwise (so an appended row left untouched disappears).
@@ -60,13 +89,8 @@ public:
     /// whole row or data set (open, scroll, post, cancel, refresh).
     using DataChangeHook = std::function<void(Query &, int column)>;
 
-    /// A key of keyed pages: the statement's parameter `param` takes the value of the
-    /// field `field` of the last row fetched, NULL for the first page.
-    struct PageKey
-    {
-        QString param;
-        QString field;
-    };
+    /// The sides of the gap a page is read from (fillGap).
+    enum class Fill { Forwards, Backwards };
 
     explicit Query(Connection *connection = nullptr, QObject *parent = nullptr);
     ~Query() override;
@@ -74,8 +98,14 @@ public:
     void setConnection(Connection *connection) { m_connection = connection; }
     Connection *connection() const { return m_connection; }
 
+    /// A plain select; a keyed select's keys go.
     void setSql(const QString &sql);
+    /// A keyed list: `select.forward` is the select, read a page at a time along its keys
+    /// from either end when paging is on.
+    void setKeyedSql(const KeyedSelect &select);
     QString sql() const { return m_select.text(); }
+    /// The keyed select as set; its backward text and keys are empty for a plain select.
+    KeyedSelect keyedSql() const { return {m_select.text(), m_backward.text(), m_pageKeys}; }
     void setInsertSql(const QString &sql) { m_insert = SqlText(sql); }
     void setUpdateSql(const QString &sql) { m_update = SqlText(sql); }
     void setDeleteSql(const QString &sql) { m_delete = SqlText(sql); }
@@ -92,18 +122,31 @@ public:
 
     /// Runs the select with its parameters and reads every row, or the first page. Throws Error.
     void open();
-    /// Reads `pageRows` rows at a time from the next open on (0: every row at once).
-    /// With `keys` the statement orders its rows by them (a unique order) and reads only
-    /// rows after the keys' parameters where they are not NULL; it gets no clause of
-    /// its own then but "limit". Without keys the pages are read by offset.
-    void setPaging(int pageRows, std::vector<PageKey> keys = {});
+    /// Reads `pageRows` rows at a time from the next open on (0: every row at once): along
+    /// the keys of a keyed select, by offset otherwise (then the statement's order must be
+    /// unique); the statement gets no clause of its own but "limit" (and "offset").
+    void setPaging(int pageRows);
     int pageRows() const { return m_pageRows; }
-    /// Whether rows past the ones read may be there (paging only).
+    /// Whether rows past the ones read may be there (paging only; never once the last page
+    /// was read from the end).
     bool canFetchMore() const { return m_state != State::Inactive && m_more; }
     /// Reads the next page and adds its rows at the end (rowsFetched). Throws Error.
     void fetchMore();
-    /// Reads every row that is left, in one statement.
+    /// Reads the last page of a keyed list by its backward statement and adds it at the end,
+    /// the rows between unread (a gap) unless the page meets the rows read; without keys it
+    /// reads every row left (fetchAll). Throws Error.
+    void fetchLast();
+    /// Reads every row that is left (or is in the gap), in one statement. Throws Error.
     void fetchAll();
+    /// The row number of the first row read from the end while rows before it are unread
+    /// (the gap lies just before it); -1 when there is no gap.
+    int gapRow() const { return m_state == State::Inactive ? -1 : m_gapAt; }
+    /// Reads one page into the gap: the rows after the ones read from the top (Forwards),
+    /// or the rows before the ones read from the end (Backwards). Either way they are
+    /// inserted at gapRow() (rowsFetched; the rows from there on, the current row too, move
+    /// down), and a page that comes back short closes the gap. Returns the rows read; 0
+    /// without a gap. Throws Error and leaves the gap as it was.
+    int fillGap(Fill from);
     /// Runs the statement as a direct statement (no rows kept); the query stays closed.
     void execSql();
     /// Drops rows and pending changes.
@@ -190,7 +233,8 @@ signals:
     void rowInserted(int row);
     /// The row at `row` left the query (remove, cancel of an appended row).
     void rowRemoved(int row);
-    /// fetchMore() added the rows `first` to `last` at the end.
+    /// Rows read from the server now stand at `first` to `last` (fetchMore, fetchLast and
+    /// fetchAll at the end, fillGap in the middle); the rows from `first` on moved down.
     void rowsFetched(int first, int last);
     /// The cursor stands on `row` (-1: no row).
     void currentRowChanged(int row);
@@ -205,12 +249,18 @@ private:
     };
     struct Result;
 
-    void fetch(std::unique_ptr<Result> &result, std::vector<FieldInfo> &fields, std::vector<Slot> &rows,
-               bool rest = false) const;
-    QByteArray pageStatement(bool rest) const;
+    void fetch(const QByteArray &statement, std::unique_ptr<Result> &result, std::vector<FieldInfo> &fields,
+               std::vector<Slot> &rows) const;
+    QByteArray pageStatement(bool backwards, bool rest) const;
+    std::vector<Slot> readPage(const QByteArray &statement);
+    std::vector<Slot> pageAfter(bool rest);
+    std::vector<Slot> pageBefore();
+    bool isFull(const std::vector<Slot> &page) const;
+    void takeKeys(Params &keys, const QString &prefix, const Slot &row) const;
     void readMore(bool rest);
     void startPages();
-    void pageRead(const std::vector<Slot> &rows);
+    void firstPageRead();
+    void insertRows(int at, const std::vector<Slot> &rows);
     void adopt(std::unique_ptr<Result> result, std::vector<FieldInfo> fields, std::vector<Slot> rows);
     QByteArrayView rawField(const Slot &slot, int column) const;
     QVariant decode(const Slot &slot, int column) const;
@@ -228,7 +278,7 @@ private:
     void runHooks(const std::vector<Hook> &hooks);
 
     Connection *m_connection;
-    SqlText m_select, m_insert, m_update, m_delete;
+    SqlText m_select, m_backward, m_insert, m_update, m_delete;
     Params m_params;
     State m_state = State::Inactive;
     std::vector<std::unique_ptr<Result>> m_results; // one a page read
@@ -248,9 +298,11 @@ private:
     std::vector<DataChangeHook> m_dataChange;
     int m_pageRows = 0;
     std::vector<PageKey> m_pageKeys;
-    Params m_pageAfter; // the keys' parameters for the next page
-    int m_fetched = 0;  // the server's rows read so far, the offset of the next page
+    Params m_pageAfter;  // the keys of the last row read from the top, for the next page
+    Params m_pageBefore; // the keys of the first row read from the end, NULL until then
+    int m_fetched = 0;   // the server's rows read from the top, the offset of the next page
     bool m_more = false;
+    int m_gapAt = -1;    // the first row read from the end while rows before it are unread
 };
 
 } // namespace vtl::db

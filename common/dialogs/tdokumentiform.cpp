@@ -23,16 +23,16 @@ namespace {
 
 // %1 the header table, %2 its type table, %3 a further condition, %4 the table of the headers
 // the filter text found and %5 its join, both empty when every header is read. The headers
-// come first, read backwards along their key (number, type), so the list needs no sort of its
-// own however many there are and each page starts after the last header shown; the names are
-// then looked up by key (the type table's named: with its few rows the server would rather
-// buffer them, and the join buffer loses the headers' order, so every header is sorted).
+// come first, read along their key (number, type; newest first, backwards from the oldest for
+// the last page), so the list needs no sort of its own however many there are and each page
+// starts next to the last header shown; the names are then looked up by key (the type table's
+// named: with its few rows the server would rather buffer them, and the join buffer loses the
+// headers' order, so every header is sorted).
 const char *const documentsSelect =
     "select straight_join %1.num as nomer, %2.name as tfp, vtl_cp.name, %1.dat, %1.total as sumapl, "
     "vtl_users.name as dilar, %1.typ as tip from %4%1,vtl_cp,%2 force index (primary),vtl_users where %5%3vtl_cp.id=%1.id_cp and "
     "%1.typ=%2.id and %1.usr=vtl_users.id and (vtl_cp.name like :FILTER or "
-    "vtl_users.name like :FILTER or %1.dat like :FILTER) and (:AFTER_NOMER is null or "
-    "%1.num < :AFTER_NOMER or (%1.num = :AFTER_NOMER and %1.typ < :AFTER_TIP)) order by num desc, %1.typ desc";
+    "vtl_users.name like :FILTER or %1.dat like :FILTER) and {keys}";
 
 // The headers of %1 that a filter text can find: those of the counterparties and of the users
 // whose name matches it, and of the days whose date does, each reached through the headers' key
@@ -98,19 +98,17 @@ const QColor cream{255, 251, 240};
 
 } // namespace
 
-std::vector<vtl::db::Query::PageKey> documentsPageKeys()
-{
-    return {{QStringLiteral("AFTER_NOMER"), QStringLiteral("nomer")}, {QStringLiteral("AFTER_TIP"), QStringLiteral("tip")}};
-}
-
-QString documentsStatement(TDokumentiForm::Module module, DocumentsRoute route)
+vtl::db::KeyedSelect documentsStatement(TDokumentiForm::Module module, DocumentsRoute route)
 {
     const DocumentTables t = documentTables(module);
-    if (route == DocumentsRoute::Ordered)
-        return QString::fromLatin1(documentsSelect).arg(t.header, t.types, t.condition, QString(), QString());
-    const QString found = u'(' + foundSelects(t.header).join(QStringLiteral(" union ")) + QStringLiteral(") as vtl_found,");
-    const QString join = QStringLiteral("%1.num=vtl_found.found_num and %1.typ=vtl_found.found_typ and ").arg(t.header);
-    return QString::fromLatin1(documentsSelect).arg(t.header, t.types, t.condition, found, join);
+    QString found, join;
+    if (route == DocumentsRoute::Found) {
+        found = u'(' + foundSelects(t.header).join(QStringLiteral(" union ")) + QStringLiteral(") as vtl_found,");
+        join = QStringLiteral("%1.num=vtl_found.found_num and %1.typ=vtl_found.found_typ and ").arg(t.header);
+    }
+    return vtl::db::keyedSelect(QString::fromLatin1(documentsSelect).arg(t.header, t.types, t.condition, found, join),
+                                {{t.header + QStringLiteral(".num"), QStringLiteral("nomer"), true},
+                                 {t.header + QStringLiteral(".typ"), QStringLiteral("tip"), true}});
 }
 
 DocumentsFilter documentsFilter(vtl::db::Connection &db, TDokumentiForm::Module module, const QString &text,
@@ -161,7 +159,7 @@ TDokumentiForm::TDokumentiForm(vtl::db::Connection &MySQL51, const Setup &setup,
     });
     DBGrid1->setQuery(&SQLQuery1);
 
-    SQLQuery1.setPaging(vtl::widgets::pageRows, documentsPageKeys());
+    SQLQuery1.setPaging(vtl::widgets::pageRows);
     SQLQuery1.addBeforeOpen([this](vtl::db::Query &) { SQLQuery1BeforeOpen(); });
     if (setup.module == Module::Sales)
         createLinesPanel();
@@ -254,14 +252,18 @@ void TDokumentiForm::FormShow()
     });
 }
 
-// The statement follows the route that serves the typed text; both give the same rows.
+// The statements follow the route that serves the typed text, the backward one too, so that
+// Ctrl+End and the gap read the same rows; both routes give the same rows.
 void TDokumentiForm::SQLQuery1BeforeOpen()
 {
     const auto tables = [this](QString statement) {
         return listsProforma() ? vtl::proformaTables(std::move(statement)) : statement;
     };
     const DocumentsFilter filter = documentsFilter(*SQLQuery1.connection(), m_setup.module, filter1->text(), tables);
-    SQLQuery1.setSql(tables(documentsStatement(m_setup.module, filter.route)));
+    vtl::db::KeyedSelect documents = documentsStatement(m_setup.module, filter.route);
+    documents.forward = tables(documents.forward);
+    documents.backward = tables(documents.backward);
+    SQLQuery1.setKeyedSql(documents);
     for (auto it = filter.params.begin(); it != filter.params.end(); ++it)
         SQLQuery1.setParam(it.key(), it.value());
 }

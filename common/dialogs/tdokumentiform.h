@@ -95,9 +95,10 @@ private:
 /// and days that match (best when few do). The rows and their order are the same.
 enum class DocumentsRoute { Ordered, Found };
 
-/// The list's statement for a module (its :FILTER and :DAYS parameters bound by the
-/// dialog, the keys of its pages by the query).
-QString documentsStatement(TDokumentiForm::Module module, DocumentsRoute route = DocumentsRoute::Ordered);
+/// The list's select for a module, read a page at a time along the keys of its order
+/// (number, type, newest first) from either end; its :FILTER and :DAYS parameters are
+/// bound by the dialog.
+vtl::db::KeyedSelect documentsStatement(TDokumentiForm::Module module, DocumentsRoute route = DocumentsRoute::Ordered);
 
 /// The parameters of a typed filter text and the route that serves it.
 struct DocumentsFilter
@@ -109,7 +110,5 @@ struct DocumentsFilter
 /// rewrites the count's table names as the list's statement is rewritten (proforma).
 DocumentsFilter documentsFilter(vtl::db::Connection &db, TDokumentiForm::Module module, const QString &text,
                                 const std::function<QString(QString)> &tables = {});
-/// The keys of the list's order, by which it is read a page at a time.
-std::vector<vtl::db::Query::PageKey> documentsPageKeys();
 
 } // namespace vtl

@@ -68,12 +68,20 @@ TSearchForm::~TSearchForm()
     DBGrid1->setQuery(nullptr);
 }
 
-bool TSearchForm::pick(const QString &select, std::vector<vtl::db::Query::PageKey> pageKeys, Prepare prepare)
+bool TSearchForm::pick(const QString &select)
 {
     SQLQuery1.setSql(select);
+    m_prepare = {};
+    SQLQuery1.setPaging(0);
+    vtl::execDialog(*this);
+    return Tag == 1;
+}
+
+bool TSearchForm::pick(const vtl::db::KeyedSelect &select, Prepare prepare)
+{
+    SQLQuery1.setKeyedSql(select);
     m_prepare = std::move(prepare);
-    const int rows = pageKeys.empty() ? 0 : vtl::widgets::pageRows;
-    SQLQuery1.setPaging(rows, std::move(pageKeys));
+    SQLQuery1.setPaging(vtl::widgets::pageRows);
     vtl::execDialog(*this);
     return Tag == 1;
 }

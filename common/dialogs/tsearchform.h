@@ -22,9 +22,9 @@ namespace vtl {
 /// "... like :NAME" (HAVING on the aliases, or WHERE on the underlying columns);
 /// when it returns true (Tag is 1) kod() and name() are the chosen row. The dialog
 /// fills both parameters with "%" + filter text + "%" and queries again on every
-/// keystroke; the filter texts stay from one showing to the next. A select ordered by
-/// unique keys, with the conditions of keyed pages on them, gives its keys and is read a
-/// page at a time as the list scrolls.
+/// keystroke; the filter texts stay from one showing to the next. A keyed select
+/// (vtl::db::keyedSelect) is read a page at a time as the list scrolls, and Ctrl+End reads
+/// its last page without the rows between.
 class TSearchForm : public QDialog
 {
     Q_OBJECT
@@ -45,7 +45,10 @@ public:
 
     /// Sets the select of SQLQuery1, shows the dialog modally through the dialog
     /// seam and tells whether a row was chosen (Tag is 1).
-    bool pick(const QString &select, std::vector<vtl::db::Query::PageKey> pageKeys = {}, Prepare prepare = {});
+    bool pick(const QString &select);
+    /// A keyed select; `prepare` may replace it before each open by another keyed select of
+    /// the same rows (setKeyedSql), whose backward statement then serves Ctrl+End and the gap.
+    bool pick(const vtl::db::KeyedSelect &select, Prepare prepare = {});
 
     /// The chosen row's key and text as plain text; empty when the list is empty.
     QString kod();

@@ -13,6 +13,8 @@ namespace vtl::net {
 
 namespace {
 
+constexpr qint64 readBufferBytes = 64 * 1024;
+
 // Errors below 200 are those of the connection (refused, closed early, host not found,
 // proxy); from 200 on the server answered, and its status says how.
 bool connectionFailed(QNetworkReply::NetworkError error)
@@ -63,7 +65,14 @@ HttpAnswer send(const QUrl &url, const Limits &limits,
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
         tooLarge(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
     });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64) { tooLarge(received); });
+    // The answer is taken as it comes, so that the reply's own buffer can stay small: a
+    // site that floods the line fills at most that buffer before the count above stops it.
+    QByteArray body;
+    reply->setReadBufferSize(readBufferBytes);
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        body += reply->readAll();
+        tooLarge(body.size());
+    });
     QObject::connect(reply, &QNetworkReply::downloadProgress, &silence, qOverload<>(&QTimer::start));
     QObject::connect(reply, &QNetworkReply::uploadProgress, &silence, qOverload<>(&QTimer::start));
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -79,7 +88,7 @@ HttpAnswer send(const QUrl &url, const Limits &limits,
     const bool whole = reply->isFinished() && status.isValid() && !connectionFailed(reply->error());
     HttpAnswer answer;
     if (whole)
-        answer = {status.toInt(), reply->readAll()};
+        answer = {status.toInt(), body + reply->readAll()};
     const QString error = reply->isFinished() ? reply->errorString() : QStringLiteral("The request was interrupted.");
     delete reply;
     if (tooLong)

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <utility>
@@ -215,10 +216,12 @@ void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
     // The editingDone handler reopened or changed the rows: the grid follows the query.
     if (m_model->layoutGeneration() != generation)
         return followQuery();
-    if (current.row() == query->recNo())
+    // Scrolling to it may have read rows before it.
+    const int row = currentIndex().row();
+    if (row < 0 || row == query->recNo())
         return;
     try {
-        query->moveTo(current.row());
+        query->moveTo(row);
     } catch (const std::exception &error) {
         vtl::showFailure(error, this);
         followQuery();
@@ -308,7 +311,7 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_End && event->modifiers().testFlag(Qt::ControlModifier) && query &&
         query->canFetchMore()) {
         try {
-            query->fetchAll();
+            query->fetchLast();
         } catch (const std::exception &error) {
             vtl::showFailure(error, this);
         }
@@ -320,6 +323,91 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+QModelIndex DBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    QModelIndex target = QTableView::moveCursor(action, modifiers);
+    const Query *query = m_model->query();
+    // Home and End jump; every other move steps over no unread rows: they are read first,
+    // from the side the cursor leaves.
+    if (!query || action == MoveHome || action == MoveEnd)
+        return target;
+    while (query->gapRow() >= 0 && currentIndex().isValid() && target.isValid()) {
+        const int gap = query->gapRow();
+        const int from = currentIndex().row();
+        const int to = target.row();
+        const bool up = to < gap && gap <= from;
+        if ((!up && !(from < gap && gap <= to)) || !fillGap(up))
+            break;
+        target = QTableView::moveCursor(action, modifiers);
+    }
+    return target;
+}
+
+void DBGrid::verticalScrollbarValueChanged(int value)
+{
+    const bool upwards = value < m_scrolledTo;
+    m_scrolledTo = value;
+    QTableView::verticalScrollbarValueChanged(value);
+    keepGapOutOfView(upwards);
+}
+
+void DBGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    keepGapOutOfView(false);
+}
+
+// Whether the place of the unread rows lies within the viewport, between two rows shown or
+// at its top or bottom edge with rows beyond it.
+bool DBGrid::gapInView() const
+{
+    const Query *query = m_model->query();
+    const int gap = query ? query->gapRow() : -1;
+    const int rows = m_model->rowCount();
+    if (gap < 0 || rows == 0)
+        return false;
+    const int y = gap < rows ? rowViewportPosition(gap) : rowViewportPosition(rows - 1) + rowHeight(rows - 1);
+    const int height = viewport()->height();
+    return (gap == 0 ? y >= 0 : y > 0) && (gap == rows ? y <= height : y < height);
+}
+
+// The side kept in place is the current row's while it is shown, else the one the view
+// scrolled away from.
+void DBGrid::keepGapOutOfView(bool upwards)
+{
+    const Query *query = m_model->query();
+    if (m_fillingGap || !query)
+        return;
+    while (gapInView()) {
+        const QModelIndex current = currentIndex();
+        const bool currentShown = current.isValid() && viewport()->rect().intersects(visualRect(current));
+        if (!fillGap(currentShown ? current.row() >= query->gapRow() : upwards))
+            return;
+    }
+}
+
+// Reads one page into the gap from the side kept in place: after the rows before it, or
+// before the rows after it, which the scroll bar then follows down by the rows read. False
+// when the read failed (and the failure was shown).
+bool DBGrid::fillGap(bool keepRowsAfter)
+{
+    Query *query = m_model->query();
+    const QScopedValueRollback filling(m_fillingGap, true);
+    try {
+        const int read = query->fillGap(keepRowsAfter ? Query::Fill::Backwards : Query::Fill::Forwards);
+        if (keepRowsAfter && read > 0) {
+            // The view lays out the rows read later; the scroll bar needs their room now.
+            updateGeometries();
+            QScrollBar *bar = verticalScrollBar();
+            bar->setValue(bar->value() + (verticalScrollMode() == ScrollPerItem ? read : read * rowHeight(0)));
+        }
+        return true;
+    } catch (const std::exception &error) {
+        vtl::showFailure(error, this);
+        return false;
+    }
 }
 
 void DBGrid::keyReleaseEvent(QKeyEvent *event)

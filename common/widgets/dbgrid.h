@@ -31,6 +31,12 @@ class DBGridModel;
 /// still open when the window closes or hides is left the same way, editingDone()
 /// included (or its typing taken back, see setPendingEditOnHide()).
 ///
+/// A keyed list read from both ends (Ctrl+End reads its last page, Query::fetchLast) has
+/// unread rows between: the grid never shows the rows on either side of them as
+/// neighbours. A cursor step across them or a scroll that brings them into view (wheel,
+/// keys, the scroll bar) reads them first, a page at a time from the side the user looks
+/// at, and the rows in view stay where they are.
+///
 /// Column titles are translatable as "columns[<i>].title.caption".
 /// The rows a list reads at a time: a few screens, so that it opens at its first one.
 constexpr int pageRows = 100;
@@ -92,6 +98,11 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
+protected slots:
+    void verticalScrollbarValueChanged(int value) override;
 
 private:
     void applyColumns();
@@ -100,6 +111,9 @@ private:
     bool appendsOnDown() const;
     void cellClick(const QModelIndex &index);
     int firstVisibleColumn() const;
+    bool gapInView() const;
+    void keepGapOutOfView(bool upwards);
+    bool fillGap(bool keepRowsAfter);
 
     DBGridModel *m_model;
     DBGridDelegate *m_delegate;
@@ -109,6 +123,8 @@ private:
     // our own timer, so that typing right after the click still opens the editor.
     QTimer *m_editOnClick;
     bool m_pressedCurrent = false;
+    int m_scrolledTo = 0;
+    bool m_fillingGap = false;
 };
 
 } // namespace vtl::widgets

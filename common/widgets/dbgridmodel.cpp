@@ -46,11 +46,11 @@ void DBGridModel::setQuery(Query *query)
             endInsertRows();
             ++m_generation;
         });
+        // Rows read from the server take no row from the views: their current row moves with them.
         connect(query, &Query::rowsFetched, this, [this](int first, int last) {
             const Relaying relaying(m_relaying);
             beginInsertRows({}, first, last);
             endInsertRows();
-            ++m_generation;
         });
         connect(query, &Query::rowRemoved, this, [this](int row) {
             const Relaying relaying(m_relaying);

@@ -39,8 +39,8 @@ public:
     /// The message of the last edit the query refused (a text that is no number for
     /// a number column ...), cleared by reading it.
     QString takeError();
-    /// Counts resets and row insertions and removals, so that a view can tell
-    /// whether its rows changed while a handler ran.
+    /// Counts resets and the rows inserted and removed in the query (not those read from
+    /// the server), so that a view can tell whether its rows changed while a handler ran.
     quint64 layoutGeneration() const { return m_generation; }
     /// True while the model passes a change of the query's rows on to the views:
     /// a view's current row moving then follows the query and must not move it.

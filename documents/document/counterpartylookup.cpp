@@ -101,7 +101,7 @@ void CounterpartyLookup::klientButtonClick()
 {
     vtl::TSearchForm &search = *m_window.SearchForm;
     search.name_ed->setText(m_klname->text());
-    const bool chosen = search.pick(pickSql(m_window.MySQL51, rules), {{QStringLiteral("AFTER_KOD"), QStringLiteral("kod")}});
+    const bool chosen = search.pick(pickSql(m_window.MySQL51, rules));
     if (chosen) {
         m_klient->setText(search.kod());
         m_klname->setText(search.name());
@@ -109,14 +109,16 @@ void CounterpartyLookup::klientButtonClick()
     m_klient->setFocus();
 }
 
-QString CounterpartyLookup::pickSql(const vtl::db::Connection &connection, const Rules &rules)
+vtl::db::KeyedSelect CounterpartyLookup::pickSql(const vtl::db::Connection &connection, const Rules &rules)
 {
-    // In the key order, as the table is read, a page after the last id shown.
-    return QStringLiteral("select id as kod, concat(trim(name), '      ', %1, trim(reg_n), '      ', %2, trim(adr_del)) "
-                          "as name from vtl_cp where id>0 and (:AFTER_KOD is null or id > :AFTER_KOD) "
-                          "having %3 like :KOD and name like :NAME order by id")
-        .arg(QString::fromUtf8(connection.literal(rules.companyLabel)),
-             QString::fromUtf8(connection.literal(rules.addressLabel)), rules.idFilter);
+    // In the key order, as the table is read, a page next to the last id shown.
+    return vtl::db::keyedSelect(
+        QStringLiteral("select id as kod, concat(trim(name), '      ', %1, trim(reg_n), '      ', %2, trim(adr_del)) "
+                       "as name from vtl_cp where id>0 and {keys} "
+                       "having %3 like :KOD and name like :NAME")
+            .arg(QString::fromUtf8(connection.literal(rules.companyLabel)),
+                 QString::fromUtf8(connection.literal(rules.addressLabel)), rules.idFilter),
+        {{QStringLiteral("id"), QStringLiteral("kod")}});
 }
 
 } // namespace document

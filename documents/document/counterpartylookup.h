@@ -1,5 +1,6 @@
 #pragma once
 #include "common/db/connection.h"
+#include "common/db/query.h"
 
 #include <QObject>
 #include <QString>
@@ -62,8 +63,8 @@ public:
     Rules rules;
 
     /// The pick list's select for these rules (its labels as literals of `connection`),
-    /// in the key order, with the condition of its keyed pages on :AFTER_KOD.
-    static QString pickSql(const vtl::db::Connection &connection, const Rules &rules);
+    /// read a page at a time along the counterparties' key.
+    static vtl::db::KeyedSelect pickSql(const vtl::db::Connection &connection, const Rules &rules);
 
 private:
 

@@ -54,12 +54,12 @@ bool fewHold(vtl::db::Query &query, const QString &name)
 
 ItemLookup::Rules ItemLookup::Rules::receipt()
 {
-    // In the items' key order, as the table is read, a page after the last id shown.
+    // In the items' key order, as the table is read, a page next to the last id shown.
     return {.goodsOnly = true,
-            .pickSql = QStringLiteral("select id as kod,name as name from vtl_items where id>0 and isservice=0 "
-                                      "and (:AFTER_KOD is null or id > :AFTER_KOD) "
-                                      "having kod like :KOD and name like :NAME order by id"),
-            .pickKeys = {{QStringLiteral("AFTER_KOD"), QStringLiteral("kod")}}};
+            .pickSql = vtl::db::keyedSelect(QStringLiteral("select id as kod,name as name from vtl_items where id>0 and isservice=0 "
+                                                           "and {keys} "
+                                                           "having kod like :KOD and name like :NAME"),
+                                            {{QStringLiteral("id"), QStringLiteral("kod")}})};
 }
 
 ItemLookup::Rules ItemLookup::Rules::sales(bool wastage)
@@ -69,26 +69,26 @@ ItemLookup::Rules ItemLookup::Rules::sales(bool wastage)
     // instead of every batch ever, or of every item joined with its figures. The name
     // is tested first: it rules out nearly every row, so the id is turned into text
     // only for the few it leaves. The key on the text in its order (ties by id)
-    // gives each page after the last row shown without a sort; named, because the
-    // server would rather sort every row by the primary key's range. A typed name that
-    // few items hold is found through the pieces of the names instead (%3): those few
-    // are sorted.
-    const QString select =
-        QStringLiteral("select id as kod, pick_name as name from vtl_item_stock%2 "
-                       "where batches>0 and id>0 %1%3"
-                       "and (:AFTER_NAME is null or pick_name > :AFTER_NAME or "
-                       "(pick_name = :AFTER_NAME and id > :AFTER_KOD)) "
-                       "having name like :NAME and kod like :KOD order by name, kod");
+    // gives each page next to the last row shown without a sort, from either end;
+    // named, because the server would rather sort every row by the primary key's range.
+    // A typed name that few items hold is found through the pieces of the names instead
+    // (%3): those few are then sorted.
+    const QString select = QStringLiteral("select id as kod, pick_name as name from vtl_item_stock%2 "
+                                          "where batches>0 and id>0 %1%3"
+                                          "and {keys} "
+                                          "having name like :NAME and kod like :KOD");
     const QString goods = wastage ? QStringLiteral("and isservice=0 ") : QString();
-    const QString ordered = select.arg(goods, QStringLiteral(" force index (vtl_item_stock_pick)"), QString());
-    const QString pieces = select.arg(goods, QString(), QString::fromLatin1(byPieces));
+    const auto keyed = [](const QString &text) {
+        return vtl::db::keyedSelect(text, {{QStringLiteral("pick_name"), QStringLiteral("name")},
+                                           {QStringLiteral("id"), QStringLiteral("kod")}});
+    };
+    const vtl::db::KeyedSelect ordered = keyed(select.arg(goods, QStringLiteral(" force index (vtl_item_stock_pick)"), QString()));
+    const vtl::db::KeyedSelect pieces = keyed(select.arg(goods, QString(), QString::fromLatin1(byPieces)));
     return {.goodsOnly = wastage,
             .pickSql = ordered,
-            .pickKeys = {{QStringLiteral("AFTER_NAME"), QStringLiteral("name")},
-                         {QStringLiteral("AFTER_KOD"), QStringLiteral("kod")}},
             .piecesSql = pieces,
             .prepare = [ordered, pieces](vtl::db::Query &query, const QString &, const QString &name) {
-                query.setSql(fewHold(query, name) ? pieces : ordered);
+                query.setKeyedSql(fewHold(query, name) ? pieces : ordered);
             }};
 }
 
@@ -167,7 +167,7 @@ void ItemLookup::kodButtonClick()
 {
     vtl::TSearchForm &search = *m_window.SearchForm;
     search.name_ed->setText(m_sname->text());
-    if (search.pick(rules.pickSql, rules.pickKeys, rules.prepare)) {
+    if (search.pick(rules.pickSql, rules.prepare)) {
         m_kod->setText(search.kod());
         m_sname->setText(search.name());
     }

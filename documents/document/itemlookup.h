@@ -29,13 +29,12 @@ public:
     {
         /// Services are never found by typing (receipt; sales in wastage mode).
         bool goodsOnly = true;
-        /// The pick list's select: columns `kod` and `name`, conditions on :KOD and :NAME.
-        QString pickSql;
-        /// The keys of its order, by which it is read a page at a time.
-        std::vector<vtl::db::Query::PageKey> pickKeys;
+        /// The pick list's select: columns `kod` and `name`, conditions on :KOD and :NAME,
+        /// read a page at a time along the keys of its order.
+        vtl::db::KeyedSelect pickSql;
         /// Sales: the pick list's select for a typed name that few items hold, found through
         /// the pieces of the names (its parameters GRAM1 to GRAM3 from namePieces).
-        QString piecesSql = {};
+        vtl::db::KeyedSelect piecesSql = {};
         /// Sales: runs before each open of the pick list with the typed texts and chooses
         /// pickSql or piecesSql (TSearchForm::Prepare); both give the same rows.
         std::function<void(vtl::db::Query &, const QString &kod, const QString &name)> prepare = {};

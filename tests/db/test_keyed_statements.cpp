@@ -8,6 +8,7 @@
 #include "common/db/field.h"
 #include "common/db/query.h"
 #include "common/dialogs/tdokumentiform.h"
+#include "common/proforma.h"
 #include "documents/document/counterpartylookup.h"
 #include "documents/document/itemlookup.h"
 #include "documents/document/rules.h"
@@ -217,14 +218,13 @@ protected:
         return found;
     }
 
-    // The rows of a list read in pages of `pageRows` by its keys, without the columns that
-    // only carry a key (`keyColumns` at the end).
-    static Rows pagedRows(const QString &sql, std::vector<vtl::db::Query::PageKey> keys, const Params &params,
-                          int keyColumns = 0)
+    // The rows of a list read in pages of 7 by its keys, without the columns that only carry
+    // a key (`keyColumns` at the end).
+    static Rows pagedRows(const vtl::db::KeyedSelect &sql, const Params &params, int keyColumns = 0)
     {
         vtl::db::Query query(&database->connection());
-        query.setSql(sql);
-        query.setPaging(7, std::move(keys));
+        query.setKeyedSql(sql);
+        query.setPaging(7);
         for (auto it = params.begin(); it != params.end(); ++it)
             query.setParam(it.key(), it.value());
         query.open();
@@ -236,6 +236,52 @@ protected:
             found << row;
         }
         return found;
+    }
+
+    // The rows of a list read from its end in pages of 7 up to its first row, by its backward
+    // statement, and put back in the list's order. `endRows`: the rows read by the last().
+    static Rows backwardRows(const vtl::db::KeyedSelect &sql, const Params &params, int *endRows)
+    {
+        vtl::db::Query query(&database->connection());
+        query.setKeyedSql(sql);
+        query.setPaging(7);
+        for (auto it = params.begin(); it != params.end(); ++it)
+            query.setParam(it.key(), it.value());
+        query.open();
+        query.last();
+        *endRows = query.recordCount();
+        Rows found;
+        while (!query.isEmpty()) {
+            QStringList row;
+            for (int i = 0; i < query.fieldCount(); ++i)
+                row << query.field(i).toString();
+            found.prepend(row);
+            query.prior();
+            if (query.bof())
+                break;
+        }
+        return found;
+    }
+
+    // A list read in pages of 7 from its top and from its end: "" when the rows from the top,
+    // without the columns that only carry a key (`keyColumns` at the end), are `expected` as
+    // difference() compares them by `sortColumn`, and the rows from the end are the same rows in
+    // the same order, the end read without the rows between.
+    static QString fromBothEnds(const vtl::db::KeyedSelect &sql, const Params &params, const Rows &expected,
+                                int keyColumns = 0, int sortColumn = -1)
+    {
+        const Rows forward = pagedRows(sql, params);
+        Rows shown;
+        for (const QStringList &row : forward)
+            shown << row.mid(0, row.size() - keyColumns);
+        if (const QString d = difference(shown, expected, sortColumn); !d.isEmpty())
+            return QStringLiteral("from the top: ") + d;
+        int endRows = 0;
+        if (const QString d = difference(backwardRows(sql, params, &endRows), forward); !d.isEmpty())
+            return QStringLiteral("from the end: ") + d;
+        if (endRows > std::min(int(forward.size()), 14))
+            return QStringLiteral("the end read %1 rows").arg(endRows);
+        return {};
     }
 
     // Runs every statement of a report definition but the last and returns the last one's rows.
@@ -266,9 +312,9 @@ Params merged(Params params, const Params &more)
     return params;
 }
 
-// Typed names the pick list's two routes must find alike: many items or few, in other case
-// or with an accent, across the name and the stock, with blanks, wildcards and an escape, an
-// item renamed after its pieces were kept, and names that sort first.
+// Typed names the pick list's two routes must find alike, read from either end: many items or
+// few, in other case or with an accent, across the name and the stock, with blanks, wildcards
+// and an escape, an item renamed after its pieces were kept, and names that sort first.
 TEST_F(KeyedStatementsTest, TheItemPickListShowsWhatSummingEveryBatchShows)
 {
     for (const bool wastage : {false, true}) {
@@ -287,24 +333,25 @@ TEST_F(KeyedStatementsTest, TheItemPickListShowsWhatSummingEveryBatchShows)
             EXPECT_EQ(expected.isEmpty(), (wastage && servicesOnly) || text == QLatin1String("zzz")) << typed;
             // As the dialog reads it, the route chosen for the text.
             vtl::db::Query chosen(&database->connection());
-            chosen.setSql(rules.pickSql);
+            chosen.setKeyedSql(rules.pickSql);
             rules.prepare(chosen, QString(), text);
-            EXPECT_EQ(difference(pagedRows(chosen.sql(), rules.pickKeys, merged(params, chosen.params())), expected),
-                      QString())
+            EXPECT_EQ(fromBothEnds(chosen.keyedSql(), merged(params, chosen.params()), expected), QString())
                 << "wastage " << wastage << ", chosen route, " << typed;
             // Through the pieces wherever they serve the text.
-            if (const std::optional<Params> pieces = document::namePieces(text))
-                EXPECT_EQ(difference(pagedRows(rules.piecesSql, rules.pickKeys, merged(params, *pieces)), expected),
-                          QString())
+            if (const std::optional<Params> pieces = document::namePieces(text)) {
+                EXPECT_EQ(fromBothEnds(rules.piecesSql, merged(params, *pieces), expected), QString())
                     << "wastage " << wastage << ", pieces, " << typed;
+            }
         }
         // The dialog finds a name that few items hold through the pieces, one that many hold along
-        // the list's order.
+        // the list's order, each with the backward statement of its route.
         vtl::db::Query chosen(&database->connection());
         rules.prepare(chosen, QString(), QStringLiteral("Item 171"));
-        EXPECT_EQ(chosen.sql(), rules.piecesSql);
+        EXPECT_EQ(chosen.keyedSql().forward, rules.piecesSql.forward);
+        EXPECT_EQ(chosen.keyedSql().backward, rules.piecesSql.backward);
         rules.prepare(chosen, QString(), QStringLiteral("Item"));
-        EXPECT_EQ(chosen.sql(), rules.pickSql);
+        EXPECT_EQ(chosen.keyedSql().forward, rules.pickSql.forward);
+        EXPECT_EQ(chosen.keyedSql().backward, rules.pickSql.backward);
     }
 }
 
@@ -320,25 +367,24 @@ TEST_F(KeyedStatementsTest, PickListsReadInPagesShowWhatTheTableScanShows)
             .arg(QString::fromUtf8(db.literal(rules.companyLabel)), QString::fromUtf8(db.literal(rules.addressLabel)),
                  rules.idFilter);
     };
-    const std::vector<vtl::db::Query::PageKey> byId{{QStringLiteral("AFTER_KOD"), QStringLiteral("kod")}};
     const struct
     {
         const char *list;
-        QString ours, former;
-        std::vector<vtl::db::Query::PageKey> keys;
+        vtl::db::KeyedSelect ours;
+        QString former;
     } lists[] = {
-        {"receipt items", receipt.pickSql, QString::fromLatin1(receiptPickUnordered), receipt.pickKeys},
+        {"receipt items", receipt.pickSql, QString::fromLatin1(receiptPickUnordered)},
         {"sales counterparties", document::CounterpartyLookup::pickSql(db, Counterparty::sales(QStringLiteral("en"))),
-         unordered(Counterparty::sales(QStringLiteral("en"))), byId},
+         unordered(Counterparty::sales(QStringLiteral("en")))},
         {"protocol counterparties", document::CounterpartyLookup::pickSql(db, Counterparty::protocol(QStringLiteral("bg"))),
-         unordered(Counterparty::protocol(QStringLiteral("bg"))), byId},
+         unordered(Counterparty::protocol(QStringLiteral("bg")))},
     };
     for (const auto &l : lists) {
         for (const auto &[kod, name] : {std::pair{"%%", "%%"}, std::pair{"%1%", "%%"}, std::pair{"%%", "%7%"},
                                         std::pair{"%%", "%nothing like it%"}}) {
             const Params params{{"KOD", QString::fromLatin1(kod)}, {"NAME", QString::fromLatin1(name)}};
             const Rows expected = rows(l.former, params);
-            EXPECT_EQ(difference(pagedRows(l.ours, l.keys, params), expected), QString())
+            EXPECT_EQ(difference(pagedRows(l.ours, params), expected), QString())
                 << l.list << " " << kod << " " << name;
         }
     }
@@ -425,9 +471,9 @@ TEST_F(KeyedStatementsTest, TheTopDebtorsChartShowsWhatReadingEveryInvoiceShows)
     db.exec(QStringLiteral("drop temporary table kept_debts"));
 }
 
-// Both routes to the headers a text finds, whichever the dialog would choose: texts that
-// match many headers, few or none, through a counterparty, the user, a day or several of
-// them at once, with the wildcards and the escape a clerk may type.
+// Both routes to the headers a text finds, whichever the dialog would choose, read from either
+// end: texts that match many headers, few or none, through a counterparty, the user, a day or
+// several of them at once, with the wildcards and the escape a clerk may type.
 TEST_F(KeyedStatementsTest, TheDocumentListsShowWhatTheJoinShows)
 {
     using Module = vtl::TDokumentiForm::Module;
@@ -453,11 +499,60 @@ TEST_F(KeyedStatementsTest, TheDocumentListsShowWhatTheJoinShows)
             const vtl::DocumentsFilter filter = vtl::documentsFilter(database->connection(), m.module, text);
             const Rows expected = rows(joined, {{"FILTER", filter.params.value("FILTER")}});
             for (const Route route : {Route::Ordered, Route::Found})
-                EXPECT_EQ(difference(pagedRows(vtl::documentsStatement(m.module, route), vtl::documentsPageKeys(),
-                                               filter.params, 1),
-                                     expected, 0),
-                          QString())
+                EXPECT_EQ(fromBothEnds(vtl::documentsStatement(m.module, route), filter.params, expected, 1, 0), QString())
                     << m.header << " \"" << text.toStdString() << "\" route " << int(route);
+        }
+    }
+}
+
+// Every keyed list read backwards from its end, a page at a time, shows the rows its forward
+// statement shows, in the same order: the backward statements turn the order round exactly,
+// ties and corner cases included, and every page boundary from the end is crossed.
+TEST_F(KeyedStatementsTest, EveryListReadBackwardsShowsTheRowsOfItsOrder)
+{
+    vtl::db::Connection &db = database->connection();
+    using Counterparty = document::CounterpartyLookup::Rules;
+    using Module = vtl::TDokumentiForm::Module;
+    const auto picks = [](std::initializer_list<std::pair<const char *, const char *>> filters) {
+        std::vector<Params> all;
+        for (const auto &[kod, name] : filters)
+            all.push_back({{"KOD", QString::fromLatin1(kod)}, {"NAME", QString::fromLatin1(name)}});
+        return all;
+    };
+    const std::vector<Params> itemFilters =
+        picks({{"%%", "%%"}, {"%%", "%Item 1%"}, {"%%", "%/ na%"}, {"%%", "%Renamed%"}, {"%1%", "%%"}, {"%%", "%nothing like it%"}});
+    const std::vector<Params> idFilters = picks({{"%%", "%%"}, {"%1%", "%%"}, {"%%", "%7%"}, {"%%", "%nothing like it%"}});
+    const QString thisYear = u'%' + QDate::currentDate().toString(QStringLiteral("yyyy-")) + u'%';
+    std::vector<Params> documentFilters;
+    for (const QString &filter : {QStringLiteral("%%"), QStringLiteral("%Customer 17%"), thisYear, QStringLiteral("%no one%")})
+        documentFilters.push_back({{"FILTER", filter}});
+    vtl::db::KeyedSelect proforma = vtl::documentsStatement(Module::Sales);
+    proforma.forward = vtl::proformaTables(proforma.forward);
+    proforma.backward = vtl::proformaTables(proforma.backward);
+    const struct
+    {
+        const char *list;
+        vtl::db::KeyedSelect select;
+        std::vector<Params> filters;
+    } lists[] = {
+        {"sales items", document::ItemLookup::Rules::sales(false).pickSql, itemFilters},
+        {"wastage items", document::ItemLookup::Rules::sales(true).pickSql, itemFilters},
+        {"receipt items", document::ItemLookup::Rules::receipt().pickSql, idFilters},
+        {"sales counterparties", document::CounterpartyLookup::pickSql(db, Counterparty::sales(QStringLiteral("bg"))), idFilters},
+        {"protocol counterparties", document::CounterpartyLookup::pickSql(db, Counterparty::protocol(QStringLiteral("en"))),
+         idFilters},
+        {"sales documents", vtl::documentsStatement(Module::Sales), documentFilters},
+        {"proforma documents", proforma, documentFilters},
+        {"receipt documents", vtl::documentsStatement(Module::Receipt), documentFilters},
+        {"protocol documents", vtl::documentsStatement(Module::Protocol), documentFilters},
+    };
+    for (const auto &l : lists) {
+        for (const Params &params : l.filters) {
+            const Rows expected = rows(l.select.forward, params);
+            int endRows = 0;
+            EXPECT_EQ(difference(backwardRows(l.select, params, &endRows), expected), QString())
+                << l.list << " " << params.values().last().toString().toStdString();
+            EXPECT_LE(endRows, std::min(int(expected.size()), 14)) << l.list << ": the end is read without the rows between";
         }
     }
 }

@@ -400,13 +400,14 @@ TEST_F(QueryTest, HooksAndSignalsTellWhatHappened)
 namespace {
 
 // A list of 23 rows whose names repeat, read in pages of 5: by offset, and by the keys of its
-// order (name, then pkey), whose condition the statement carries.
+// order (name, then pkey), whose condition the keyed select adds.
 struct PagingCase
 {
     const char *label;
-    const char *select;
-    std::vector<Query::PageKey> keys;
+    bool keyed;
 };
+
+const char *const pagedLines = "select pkey, name, note from doc_lines";
 
 class PagingTest : public QueryTest, public ::testing::WithParamInterface<PagingCase>
 {
@@ -418,9 +419,12 @@ protected:
         for (int i = 1; i <= 23; ++i)
             connection().exec(QStringLiteral("insert into doc_lines (pkey, name) values (:P, :N)"),
                               {{"P", i}, {"N", QStringLiteral("n%1").arg(i % 4)}});
-        q.setSql(QString::fromLatin1(GetParam().select));
+        if (GetParam().keyed)
+            q.setKeyedSql(keyedSelect(QString::fromLatin1(pagedLines) + " where {keys}", {{"name", "name"}, {"pkey", "pkey"}}));
+        else
+            q.setSql(QString::fromLatin1(pagedLines) + " order by name, pkey");
         q.setUpdateSql("update doc_lines set note=:NOTE where pkey=:OLD_PKEY");
-        q.setPaging(5, GetParam().keys);
+        q.setPaging(5);
         q.open();
     }
     QStringList keysRead()
@@ -467,8 +471,9 @@ TEST_P(PagingTest, ReadsPageByPageTheRowsOfOneReadInTheirOrder)
 
 TEST_P(PagingTest, LastLocateAndRefreshReadWhatTheyNeed)
 {
+    // By offset last() reads every row left; by keys the last page alone.
     q.last();
-    EXPECT_EQ(q.recordCount(), 23);
+    EXPECT_EQ(q.recordCount(), GetParam().keyed ? 10 : 23);
     EXPECT_EQ(q.field("pkey").toString(), everyKey().last());
     q.open();
     ASSERT_TRUE(q.locate("pkey", 21));
@@ -503,13 +508,249 @@ TEST_P(PagingTest, ChangesToRowsFetchedLaterAreApplied)
     EXPECT_EQ(stored("note", q.value(2, 0).toInt()).toString(), "early");
 }
 
+INSTANTIATE_TEST_SUITE_P(Pages, PagingTest, ::testing::Values(PagingCase{"offset", false}, PagingCase{"keys", true}),
+                         [](const ::testing::TestParamInfo<PagingCase> &info) { return std::string(info.param.label); });
+
+} // namespace
+
+namespace {
+
+// A keyed list read from both ends in pages of 5: its names repeat and sort backwards, ties by
+// pkey forwards, so that the backward statement turns both keys round. `FILTER` narrows it.
+class GapTest : public QueryTest
+{
+protected:
+    void fill(int rows)
+    {
+        exec("delete from doc_lines");
+        for (int i = 1; i <= rows; ++i)
+            connection().exec(QStringLiteral("insert into doc_lines (pkey, name) values (:P, :N)"),
+                              {{"P", i}, {"N", QStringLiteral("n%1").arg(i % 4)}});
+        q.setKeyedSql(keyedSelect("select pkey, name, note from doc_lines where name like :FILTER and {keys}",
+                                  {{"name", "name", true}, {"pkey", "pkey"}}));
+        q.setParam("FILTER", "%");
+        q.setUpdateSql("update doc_lines set note=:NOTE where pkey=:OLD_PKEY");
+        q.setInsertSql("insert into doc_lines (pkey, name, note) values (:PKEY, :NAME, :NOTE)");
+        q.setDeleteSql("delete from doc_lines where pkey=:OLD_PKEY");
+        q.setPaging(5);
+        q.open();
+    }
+    QStringList keysRead()
+    {
+        QStringList keys;
+        for (int row = 0; row < q.recordCount(); ++row)
+            keys << q.value(row, 0).toString();
+        return keys;
+    }
+    // Every row of the list in its order, read at once with the same filter.
+    QStringList everyKey()
+    {
+        Query all(&connection());
+        all.setSql(q.sql());
+        all.setParam("FILTER", q.param("FILTER"));
+        all.open();
+        QStringList keys;
+        for (all.first(); !all.eof(); all.next())
+            keys << all.field("pkey").toString();
+        return keys;
+    }
+    QStringList walked()
+    {
+        QStringList keys;
+        for (q.first(); !q.eof(); q.next())
+            keys << q.field("pkey").toString();
+        return keys;
+    }
+    // The rows read are the list's first rows, then (after the gap) its last ones.
+    void expectHeadAndTail()
+    {
+        const QStringList every = everyKey(), read = keysRead();
+        const int gap = q.gapRow() >= 0 ? q.gapRow() : int(read.size());
+        EXPECT_EQ(read.mid(0, gap), every.mid(0, gap));
+        EXPECT_EQ(read.mid(gap), every.mid(every.size() - (read.size() - gap)));
+    }
+};
+
+struct GapCase
+{
+    const char *label;
+    int rows;
+    std::function<void(Query &)> steps;
+    int gapRow;       // after the steps
+    int recordCount;
+    int currentFromEnd; // the current row's place in the list, counted from its end (1: the last)
+    friend void PrintTo(const GapCase &c, std::ostream *os) { *os << c.label; }
+};
+
+class GapPaths : public GapTest, public ::testing::WithParamInterface<GapCase>
+{};
+
+// Whatever was read from either end and in which order, the rows read stand in the list's
+// order, the cursor on the row it was on, and a first()/next() loop then walks every row
+// once, in order, reading the gap as it gets there.
+TEST_P(GapPaths, KeepTheListsOrderAndAWalkSeesEveryRowOnce)
+{
+    const GapCase &c = GetParam();
+    fill(c.rows);
+    c.steps(q);
+    EXPECT_EQ(q.gapRow(), c.gapRow);
+    EXPECT_EQ(q.recordCount(), c.recordCount);
+    expectHeadAndTail();
+    const QStringList every = everyKey();
+    if (c.currentFromEnd > 0)
+        EXPECT_EQ(q.field("pkey").toString(), every.at(every.size() - c.currentFromEnd));
+    else
+        EXPECT_EQ(q.recNo(), -1);
+    EXPECT_EQ(walked(), every);
+    EXPECT_EQ(q.gapRow(), -1);
+    EXPECT_FALSE(q.canFetchMore());
+}
+
+const auto upToTheTop = [](Query &q) {
+    for (q.last(); !q.bof(); q.prior()) {
+    }
+};
+const auto times = [](int count, Query::Fill from) {
+    return [=](Query &q) {
+        q.last();
+        for (int i = 0; i < count; ++i)
+            q.fillGap(from);
+    };
+};
+
 INSTANTIATE_TEST_SUITE_P(
-    Pages, PagingTest,
-    ::testing::Values(PagingCase{"offset", "select pkey, name, note from doc_lines order by name, pkey", {}},
-                      PagingCase{"keys",
-                                 "select pkey, name, note from doc_lines where (:AFTER_NAME is null or name > :AFTER_NAME "
-                                 "or (name = :AFTER_NAME and pkey > :AFTER_PKEY)) order by name, pkey",
-                                 {{"AFTER_NAME", "name"}, {"AFTER_PKEY", "pkey"}}}),
-    [](const ::testing::TestParamInfo<PagingCase> &info) { return std::string(info.param.label); });
+    Cases, GapPaths,
+    ::testing::Values(
+        GapCase{"end", 23, [](Query &q) { q.last(); }, 5, 10, 1},
+        GapCase{"end_then_up_to_the_top", 23, upToTheTop, -1, 23, 23},
+        GapCase{"closed_from_the_top", 23, times(3, Query::Fill::Forwards), -1, 23, 1},
+        GapCase{"closed_from_the_end", 23, times(3, Query::Fill::Backwards), -1, 23, 1},
+        GapCase{"open_after_two_pages_from_the_end", 23, times(2, Query::Fill::Backwards), 5, 20, 1},
+        GapCase{"closed_from_both_sides", 23,
+                [](Query &q) {
+                    q.last();
+                    q.fillGap(Query::Fill::Backwards);
+                    q.fillGap(Query::Fill::Forwards);
+                    q.fillGap(Query::Fill::Backwards);
+                },
+                -1, 23, 1},
+        // The pages meet exactly: the gap is known to be empty only when a page comes back empty.
+        GapCase{"pages_that_meet_exactly", 20, times(2, Query::Fill::Forwards), 15, 20, 1},
+        GapCase{"an_end_that_meets_the_top", 9, [](Query &q) { q.last(); }, -1, 9, 1},
+        GapCase{"two_pages_exactly", 10, [](Query &q) { q.last(); }, 5, 10, 1},
+        GapCase{"fewer_rows_than_a_page", 3, [](Query &q) { q.last(); }, -1, 3, 1},
+        GapCase{"no_rows", 0, [](Query &q) { q.last(); }, -1, 0, 0},
+        GapCase{"a_row_in_the_gap_located", 23,
+                [](Query &q) {
+                    q.last();
+                    q.locate("pkey", 9);
+                },
+                -1, 23, 9},
+        GapCase{"refreshed_in_the_tail", 23,
+                [](Query &q) {
+                    q.last();
+                    q.prior();
+                    q.refresh("pkey");
+                },
+                5, 10, 2},
+        GapCase{"refreshed_beyond_the_first_page_from_the_end", 23,
+                [](Query &q) {
+                    q.last();
+                    for (int i = 0; i < 7; ++i)
+                        q.prior();
+                    q.refresh();
+                },
+                5, 15, 8},
+        GapCase{"refreshed_in_the_head", 23,
+                [](Query &q) {
+                    q.last();
+                    q.moveTo(1);
+                    q.refresh();
+                },
+                5, 10, 22},
+        GapCase{"reopened_with_another_filter", 23,
+                [](Query &q) {
+                    q.last();
+                    q.setParam("FILTER", "n1");
+                    q.open();
+                },
+                -1, 5, 6}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+// The views learn where the rows of the gap go: there, before the rows read from the end,
+// which move down with the cursor on them.
+TEST_F(GapTest, RowsReadIntoTheGapAreInsertedWhereItIs)
+{
+    fill(23);
+    QSignalSpy fetched(&q, &Query::rowsFetched);
+    QSignalSpy current(&q, &Query::currentRowChanged);
+    q.last();
+    ASSERT_EQ(fetched.size(), 1);
+    EXPECT_EQ(fetched.at(0), QVariantList({5, 9}));
+    const QString last = q.field("pkey").toString();
+    current.clear();
+    EXPECT_EQ(q.fillGap(Query::Fill::Backwards), 5);
+    EXPECT_EQ(fetched.at(1), QVariantList({5, 9}));
+    EXPECT_EQ(q.recNo(), 14);
+    EXPECT_EQ(q.field("pkey").toString(), last);
+    ASSERT_EQ(current.size(), 1);
+    EXPECT_EQ(current.at(0).at(0).toInt(), 14);
+    EXPECT_EQ(q.fillGap(Query::Fill::Forwards), 5);
+    EXPECT_EQ(fetched.at(2), QVariantList({5, 9}));
+    EXPECT_EQ(q.gapRow(), 10);
+    EXPECT_EQ(q.fillGap(Query::Fill::Backwards), 3);
+    EXPECT_EQ(fetched.at(3), QVariantList({10, 12}));
+    EXPECT_EQ(q.gapRow(), -1);
+    EXPECT_EQ(q.field("pkey").toString(), last);
+    EXPECT_EQ(q.fillGap(Query::Fill::Forwards), 0);
+    EXPECT_THROW(keyedSelect("select pkey from doc_lines", {{"pkey", "pkey"}}), Error);
+}
+
+// Edits, deletes and inserts on either side of the gap keep their rows while it fills: cancelled
+// they give the list back as read, applied they change the rows they were made on.
+TEST_F(GapTest, PendingChangesKeepTheirRowsWhileTheGapFills)
+{
+    for (const bool apply : {false, true}) {
+        fill(23);
+        const QStringList every = everyKey();
+        q.last();
+        q.moveTo(8);
+        const int edited = q.field("pkey").toInt();
+        q.edit();
+        q.field("note").setValue("edited");
+        q.post();
+        q.moveTo(6);
+        const int deletedLate = q.field("pkey").toInt();
+        q.remove();
+        q.moveTo(4);
+        const int deletedEarly = q.field("pkey").toInt();
+        q.remove();
+        q.moveTo(1);
+        q.insert();
+        q.field("pkey").setValue(100);
+        q.field("name").setValue("n9");
+        q.post();
+        EXPECT_EQ(q.gapRow(), 5);
+        q.fillGap(Query::Fill::Backwards);
+        q.fillGap(Query::Fill::Forwards);
+        q.fillGap(Query::Fill::Backwards);
+        ASSERT_EQ(q.gapRow(), -1);
+        if (!apply) {
+            q.cancelUpdates();
+            EXPECT_EQ(keysRead(), every);
+            continue;
+        }
+        q.applyUpdates();
+        EXPECT_EQ(stored("note", edited).toString(), "edited");
+        EXPECT_FALSE(stored("pkey", deletedLate).isValid());
+        EXPECT_FALSE(stored("pkey", deletedEarly).isValid());
+        EXPECT_EQ(stored("name", 100).toString(), "n9");
+        QStringList expected = every;
+        expected.removeOne(QString::number(deletedLate));
+        expected.removeOne(QString::number(deletedEarly));
+        expected.insert(1, "100");
+        EXPECT_EQ(keysRead(), expected);
+    }
+}
 
 } // namespace

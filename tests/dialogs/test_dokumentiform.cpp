@@ -4,6 +4,7 @@
 #include "tests/support/gui.h"
 #include "tests/support/guitest.h"
 
+#include <QSet>
 #include <QTest>
 
 using vtl::TDokumentiForm;
@@ -296,6 +297,100 @@ TEST_F(DokumentiForm, ARowTheLinesGridAppendsIsNoLineToCopy)
     });
     ASSERT_TRUE(form->choose());
     EXPECT_EQ(lines(*form), (QStringList{"Nut 3", "Bolt 2"}));
+}
+
+} // namespace
+
+namespace {
+
+// A sales list of 250 documents, numbered 1 to 250: more than two pages of the dialog.
+vtl::test::TestDatabase &longListDatabase()
+{
+    static vtl::test::TestDatabase database(vtl::test::TestDatabase::Content::Schema);
+    static const bool filled = [] {
+        vtl::db::Connection &db = database.connection();
+        db.exec("insert into vtl_users (id, name) values (1, 'Ivan Petrov')");
+        db.exec("insert into vtl_cp (id, name) values (1, 'Alpha Trading')");
+        db.exec("insert into vtl_sales_mast (num, typ, id_cp, dat, usr) "
+                "select seq, 0, 1, '2020-01-01' + interval seq day, 1 from seq_1_to_250");
+        return true;
+    }();
+    (void)filled;
+    return database;
+}
+
+class LongDocumentList : public gui::GuiTest
+{
+protected:
+    TDokumentiForm form{longListDatabase().connection(), {.module = Module::Sales}};
+};
+
+TEST_F(LongDocumentList, CtrlEndShowsTheOldestDocumentLastAndEnterChoosesIt)
+{
+    QString lastShown;
+    int read = 0;
+    dialogs.answer([&](QDialog &) {
+        gui::focus(form.DBGrid1);
+        gui::press(Qt::Key_End, Qt::ControlModifier);
+        lastShown = gui::shownRows(form.DBGrid1, 0).last();
+        read = form.SQLQuery1.recordCount();
+        gui::press(Qt::Key_Return);
+    });
+    ASSERT_TRUE(form.choose());
+    EXPECT_EQ(lastShown, "1");
+    EXPECT_EQ(read, 2 * vtl::widgets::pageRows) << "the first page and the last, not the rows between";
+    EXPECT_EQ(form.nomer(), "1");
+}
+
+TEST_F(LongDocumentList, ScrollingUpFromTheEndShowsEveryDocumentOnceNewestFirst)
+{
+    QList<QStringList> shown;
+    dialogs.answer([&](QDialog &) {
+        gui::focus(form.DBGrid1);
+        gui::press(Qt::Key_End, Qt::ControlModifier);
+        shown = gui::scrollUpToTheTop(form.DBGrid1, gui::ScrollUp::Wheel, 0);
+        gui::press(Qt::Key_Escape);
+    });
+    form.choose();
+    QSet<int> seen;
+    for (const QStringList &rows : shown) {
+        for (qsizetype i = 1; i < rows.size(); ++i)
+            ASSERT_EQ(rows[i].toInt(), rows[0].toInt() - i) << rows.join(u' ').toStdString();
+        for (const QString &number : rows)
+            seen.insert(number.toInt());
+    }
+    EXPECT_EQ(seen.size(), 250);
+    EXPECT_EQ(shown.last().first(), "250");
+}
+
+// A text that few documents hold is read through the headers it finds, from either end: Ctrl+End
+// reads the route's last page alone, and scrolling up from there shows every document it found once.
+TEST_F(LongDocumentList, AfterATypedTextCtrlEndAndScrollingUpFollowTheRouteItChose)
+{
+    QString lastShown;
+    int read = 0;
+    QString backward;
+    QList<QStringList> shown;
+    dialogs.answer([&](QDialog &) {
+        gui::type("Alpha");
+        gui::focus(form.DBGrid1);
+        gui::press(Qt::Key_End, Qt::ControlModifier);
+        lastShown = gui::shownRows(form.DBGrid1, 0).last();
+        read = form.SQLQuery1.recordCount();
+        backward = form.SQLQuery1.keyedSql().backward;
+        shown = gui::scrollUpToTheTop(form.DBGrid1, gui::ScrollUp::Wheel, 0);
+        gui::press(Qt::Key_Escape);
+    });
+    form.choose();
+    EXPECT_EQ(backward, vtl::documentsStatement(Module::Sales, vtl::DocumentsRoute::Found).backward);
+    EXPECT_EQ(lastShown, "1");
+    EXPECT_EQ(read, 2 * vtl::widgets::pageRows) << "the first page and the last, not the rows between";
+    QSet<int> seen;
+    for (const QStringList &rows : shown)
+        for (const QString &number : rows)
+            seen.insert(number.toInt());
+    EXPECT_EQ(seen.size(), 250);
+    EXPECT_EQ(shown.last().first(), "250");
 }
 
 } // namespace

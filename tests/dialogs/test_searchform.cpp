@@ -300,10 +300,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// A list of 250 rows ordered by its key, with the condition of keyed pages on it.
-const char *const longList =
-    "select seq as kod, concat('Row ', seq) as name from seq_1_to_250 where (:AFTER_KOD is null or seq > :AFTER_KOD) "
-    "having kod like :KOD and name like :NAME order by seq";
+// A list of 250 rows read along its key.
+const vtl::db::KeyedSelect longList = vtl::db::keyedSelect(
+    "select seq as kod, concat('Row ', seq) as name from seq_1_to_250 where {keys} having kod like :KOD and name like :NAME",
+    {{"seq", "kod"}});
 
 TEST_F(SearchForm, AListWithKeysShowsItsFirstPageAndReadsTheRestAsTheUserGoesThere)
 {
@@ -320,10 +320,10 @@ TEST_F(SearchForm, AListWithKeysShowsItsFirstPageAndReadsTheRestAsTheUserGoesThe
         QTest::keyClick(form->DBGrid1, Qt::Key_End, Qt::ControlModifier);
         gui::press(Qt::Key_Return);
     });
-    ASSERT_TRUE(form->pick(QString::fromLatin1(longList), {{QStringLiteral("AFTER_KOD"), QStringLiteral("kod")}}));
+    ASSERT_TRUE(form->pick(longList));
     EXPECT_EQ(shownAtOpen, vtl::widgets::pageRows);
     EXPECT_EQ(afterFilter, 43) << "the ids holding a 7 fit in one page";
-    EXPECT_EQ(form->SQLQuery1.recordCount(), 250);
+    EXPECT_EQ(form->SQLQuery1.recordCount(), 2 * vtl::widgets::pageRows) << "Ctrl+End reads the last page alone";
     EXPECT_EQ(form->kod(), "250");
     EXPECT_EQ(form->name(), "Row 250");
 }

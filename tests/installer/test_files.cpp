@@ -218,7 +218,7 @@ TEST_F(Http, AnAnswerLongerThanTheReleaseNamesIsStoppedAtOnce)
     }
     rusage after{};
     ::getrusage(RUSAGE_SELF, &after);
-    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 200 * 1024) << "kilobytes held";
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 32 * 1024) << "kilobytes held";
     EXPECT_EQ(folder.read("target"), "installed");
 }
 

@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTableView>
+#include <QWheelEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -124,6 +126,57 @@ void clickTitle(QTableView *table, int column)
     QHeaderView *header = table->horizontalHeader();
     const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
     click(header->viewport(), QPoint(x, header->height() / 2));
+}
+
+QStringList shownRows(QTableView *table, int column)
+{
+    QStringList texts;
+    const int first = table->rowAt(0);
+    int last = table->rowAt(table->viewport()->height() - 1);
+    if (last < 0)
+        last = table->model()->rowCount() - 1;
+    for (int row = std::max(first, 0); first >= 0 && row <= last; ++row)
+        texts.append(table->model()->index(row, column).data().toString());
+    return texts;
+}
+
+QList<QStringList> scrollUpToTheTop(QTableView *table, ScrollUp how, int column)
+{
+    QList<QStringList> shown{shownRows(table, column)};
+    QScrollBar *bar = table->verticalScrollBar();
+    const auto atTheTop = [&] {
+        return how == ScrollUp::Arrow || how == ScrollUp::PageUp ? table->currentIndex().row() == 0 : bar->value() == 0;
+    };
+    for (int step = 0; !atTheTop(); ++step) {
+        if (step == 10000) {
+            ADD_FAILURE() << "the top was not reached";
+            break;
+        }
+        switch (how) {
+        case ScrollUp::Wheel: {
+            const QPointF at = table->viewport()->rect().center();
+            QWheelEvent wheel(at, table->viewport()->mapToGlobal(at), {}, {0, QWheelEvent::DefaultDeltasPerStep},
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(table->viewport(), &wheel);
+            break;
+        }
+        case ScrollUp::Arrow:
+            QTest::keyClick(table, Qt::Key_Up);
+            break;
+        case ScrollUp::PageUp:
+            QTest::keyClick(table, Qt::Key_PageUp);
+            break;
+        case ScrollUp::Slider:
+            bar->setSliderDown(true);
+            bar->setSliderPosition(bar->sliderPosition() -
+                                   (table->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? 5 : 5 * table->rowHeight(0)));
+            bar->setSliderDown(false);
+            break;
+        }
+        settle();
+        shown.append(shownRows(table, column));
+    }
+    return shown;
 }
 
 QString grabToPng(QWidget *widget, const QString &name)

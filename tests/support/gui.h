@@ -1,6 +1,8 @@
 #pragma once
 #include <QPoint>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <Qt>
 
 class QTableView;
@@ -33,6 +35,16 @@ void doubleClickCell(QTableView *table, int row, int column);
 void editCell(QTableView *table, int row, int column, const QString &text);
 /// Clicks the title of a column (by model column).
 void clickTitle(QTableView *table, int column);
+
+/// The ways a user scrolls a table up by a step: a notch of the wheel, arrow up, Page Up,
+/// and the scroll bar's slider held and moved up by five rows.
+enum class ScrollUp { Wheel, Arrow, PageUp, Slider };
+/// What `column` shows in the rows of the viewport, top to bottom (a row cut at the bottom
+/// edge included).
+QStringList shownRows(QTableView *table, int column);
+/// Scrolls `table` up step by step as `how` says until its first row is shown (for the keys:
+/// is the current row) and returns what `column` showed at the start and after every step.
+QList<QStringList> scrollUpToTheTop(QTableView *table, ScrollUp how, int column);
 
 /// Renders `widget` into "<current folder>/screenshots/<name>.png"; returns the path.
 QString grabToPng(QWidget *widget, const QString &name);

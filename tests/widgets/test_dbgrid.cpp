@@ -1,6 +1,8 @@
 #include "gridfixture.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -350,6 +352,148 @@ TEST_F(Grid, WindowLooksLikeADesktopGrid)
     vtl::test::clickCell(grid, 1, qtyColumn);
     const QString path = vtl::test::grabToPng(&window, "dbgrid");
     EXPECT_FALSE(QImage(path).isNull());
+}
+
+} // namespace
+
+namespace {
+
+using vtl::test::ScrollUp;
+
+// A list of 200 rows read along its key newest first, 20 rows a page, in a grid that shows
+// about ten of them; Ctrl+End has read the first page and the last one.
+class KeyedGrid : public vtl::test::GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        vtl::db::Connection &db = widgetsDatabase().connection();
+        db.exec("drop table if exists grid_keyed");
+        db.exec("create table grid_keyed (pkey int primary key, name varchar(20))");
+        db.exec("insert into grid_keyed select seq, concat('Row ', seq) from seq_1_to_200");
+        query.setKeyedSql(vtl::db::keyedSelect("select pkey, name from grid_keyed where {keys}", {{"pkey", "pkey", true}}));
+        query.setPaging(20);
+        query.open();
+        grid->setReadOnly(true);
+        grid->setColumns({{.title = "Key", .field = "pkey", .width = 60}, {.title = "Name", .field = "name", .width = 160}});
+        grid->setQuery(&query);
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(grid);
+        window.resize(400, 300);
+        vtl::test::showWindow(window);
+        vtl::test::focus(grid);
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QApplication::processEvents();
+    }
+
+    // Where a shown key stands in the list (newest first).
+    static int place(const QString &key) { return 200 - key.toInt(); }
+
+    vtl::db::Query query{&widgetsDatabase().connection()};
+    QWidget window;
+    vtl::widgets::DBGrid *grid = new vtl::widgets::DBGrid;
+};
+
+TEST_F(KeyedGrid, CtrlEndShowsTheLastRowReadWithoutTheRowsBetween)
+{
+    EXPECT_EQ(query.recordCount(), 40);
+    EXPECT_EQ(query.gapRow(), 20);
+    EXPECT_EQ(query.field("pkey").toString(), "1");
+    EXPECT_EQ(grid->currentIndex().row(), 39);
+    EXPECT_EQ(vtl::test::shownRows(grid, 0).last(), "1");
+}
+
+// Each way of scrolling up from the end, with the rows a step moves the view by: the rows in
+// view stay where they are (moved by exactly that), wherever the gap was read.
+struct ScrollCase
+{
+    const char *label;
+    ScrollUp how;
+    int rowsAStep; // 0: up to a page
+    friend void PrintTo(const ScrollCase &c, std::ostream *os) { *os << c.label; }
+};
+
+class ScrollingUp : public KeyedGrid, public ::testing::WithParamInterface<ScrollCase>
+{};
+
+TEST_P(ScrollingUp, FromTheEndShowsEveryRowOnceInOrderUpToTheTop)
+{
+    const ScrollCase &c = GetParam();
+    const QList<QStringList> shown = vtl::test::scrollUpToTheTop(grid, c.how, 0);
+    QSet<int> seen;
+    for (qsizetype step = 0; step < shown.size(); ++step) {
+        const QStringList &rows = shown[step];
+        ASSERT_FALSE(rows.isEmpty());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            ASSERT_EQ(place(rows[i]), place(rows[0]) + i) << "step " << step << ": " << rows.join(u' ').toStdString();
+            seen.insert(place(rows[i]));
+        }
+        if (step == 0)
+            continue;
+        // A step moves the rows in view by its own rows (an arrow by none while the cursor moves
+        // within the view), Page Up by up to a page next to the last; at the bottom the view
+        // shows the last row whole and the first cut, so the first step may move one less.
+        const int moved = place(shown[step - 1].first()) - place(rows.first());
+        const int rowsAStep = std::min(c.rowsAStep, place(shown[step - 1].first()));
+        if (c.rowsAStep > 0)
+            EXPECT_TRUE(moved == rowsAStep || (step == 1 && moved == rowsAStep - 1) || (c.how == ScrollUp::Arrow && moved == 0))
+                << "step " << step << ": " << rows.join(u' ').toStdString();
+        else
+            EXPECT_TRUE(moved >= 0 && place(rows.last()) >= place(shown[step - 1].first()) - 1)
+                << "step " << step << ": " << rows.join(u' ').toStdString();
+    }
+    EXPECT_EQ(seen.size(), 200);
+    EXPECT_EQ(place(shown.last().first()), 0);
+    EXPECT_EQ(query.gapRow(), -1);
+    EXPECT_EQ(query.recordCount(), 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ScrollingUp,
+                         ::testing::Values(ScrollCase{"wheel", ScrollUp::Wheel, 3}, ScrollCase{"arrow", ScrollUp::Arrow, 1},
+                                           ScrollCase{"page_up", ScrollUp::PageUp, 0},
+                                           ScrollCase{"slider", ScrollUp::Slider, 5}),
+                         [](const auto &info) { return std::string(info.param.label); });
+
+// The slider dragged to where the gap stands in the middle of the view: the rows of the side
+// it came from stay in their places, the rows read from the gap take the others.
+TEST_F(KeyedGrid, TheSliderDraggedOntoTheGapKeepsTheRowsItCameFrom)
+{
+    QScrollBar *bar = grid->verticalScrollBar();
+    ASSERT_EQ(grid->verticalScrollMode(), QAbstractItemView::ScrollPerItem);
+    const auto dragTo = [&](int top) {
+        bar->setSliderDown(true);
+        bar->setSliderPosition(top);
+        bar->setSliderDown(false);
+        QApplication::processEvents();
+        return vtl::test::shownRows(grid, 0);
+    };
+    // From below the rows read from the end stay: the fourth row shown is still the first
+    // of them (key 20), with the 20 rows before it read.
+    QStringList rows = dragTo(16);
+    ASSERT_GE(rows.size(), 6);
+    EXPECT_EQ(rows.mid(4, 2), QStringList({"20", "19"}));
+    EXPECT_EQ(rows.mid(0, 4), QStringList({"24", "23", "22", "21"}));
+    EXPECT_EQ(query.recordCount(), 60);
+    // From above the first rows stay, the next 20 read after them.
+    grid->scrollToTop();
+    rows = dragTo(16);
+    EXPECT_EQ(rows.mid(0, 6), QStringList({"184", "183", "182", "181", "180", "179"}));
+    EXPECT_EQ(query.recordCount(), 80);
+    EXPECT_EQ(query.gapRow(), 40);
+}
+
+// Arrow down from the last row read from the top reads the next page after it.
+TEST_F(KeyedGrid, ACursorStepAcrossTheGapReadsTheRowsItWouldSkip)
+{
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->currentIndex().row(), 20);
+    EXPECT_EQ(query.field("pkey").toString(), "180");
+    EXPECT_EQ(query.gapRow(), 40);
+    const QStringList rows = vtl::test::shownRows(grid, 0);
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        EXPECT_EQ(place(rows[i]), place(rows[0]) + i);
 }
 
 } // namespace
