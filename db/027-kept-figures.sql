@@ -23,6 +23,20 @@ CREATE TABLE vtl_item_stock (
   CONSTRAINT vtl_item_stock_item_fk FOREIGN KEY (id) REFERENCES vtl_items (id) ON DELETE CASCADE
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
+-- vtl_item_grams: per item every three characters in a row of its name and a blank after it
+-- ("Item 4711 " gives "Ite", "tem", "em ", ... "11 "), one row for pieces the collation holds
+-- equal. Kept by the triggers on vtl_items of 047-stock-figure-triggers.sql, which only a new
+-- item or a new name moves. A text that lies within a name holds only pieces of the name, so
+-- the sales pick list reads the items that hold the text's rarest pieces instead of testing
+-- the text of every item.
+CREATE TABLE vtl_item_grams (
+  gram CHAR(3) NOT NULL,
+  id INT NOT NULL,
+  PRIMARY KEY (gram, id),
+  KEY vtl_item_grams_item (id),
+  CONSTRAINT vtl_item_grams_item_fk FOREIGN KEY (id) REFERENCES vtl_items (id) ON DELETE CASCADE
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
 -- vtl_cp_debt: per counterparty and sales document type the number of its sales headers
 -- (documents), of those not paid in full (open_documents: total <> paid) and the open ones'
 -- summed total and paid. Kept by the triggers of 048-debt-figure-triggers.sql on

@@ -3,7 +3,7 @@
 -- step of the change: the item's figure row is locked after its batches, so the lock order of
 -- the routines holds. A row that is missing is made by the first batch of its item. The
 -- triggers on vtl_items give the row the item's name and service flag when it is made and
--- when they change.
+-- when they change, and keep the pieces of the name in vtl_item_grams.
 
 DELIMITER //
 
@@ -15,13 +15,30 @@ VALUES (p_item, p_batches, p_quantity, p_value)
 ON DUPLICATE KEY UPDATE batches = batches + p_batches, quantity_rem = quantity_rem + p_quantity,
                         stock_value = stock_value + p_value//
 
+-- The pieces of a name followed by a blank, three characters each (027-kept-figures.sql).
+CREATE OR REPLACE PROCEDURE vtl_item_grams_set(IN p_item INT,
+                                               IN p_name VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci)
+MODIFIES SQL DATA
+BEGIN
+  DELETE FROM vtl_item_grams WHERE id = p_item;
+  INSERT IGNORE INTO vtl_item_grams (gram, id)
+  WITH RECURSIVE vtl_positions (seq) AS
+    (SELECT 1 UNION ALL SELECT seq + 1 FROM vtl_positions WHERE seq + 1 < CHAR_LENGTH(p_name))
+  SELECT SUBSTRING(CONCAT(p_name, ' '), seq, 3), p_item FROM vtl_positions WHERE seq < CHAR_LENGTH(p_name);
+END//
+
 CREATE OR REPLACE TRIGGER vtl_items_stock_after_insert AFTER INSERT ON vtl_items FOR EACH ROW
-INSERT INTO vtl_item_stock (id, item_name, isservice) VALUES (NEW.id, NEW.name, NEW.isservice)
-ON DUPLICATE KEY UPDATE item_name = NEW.name, isservice = NEW.isservice//
+BEGIN
+  INSERT INTO vtl_item_stock (id, item_name, isservice) VALUES (NEW.id, NEW.name, NEW.isservice)
+  ON DUPLICATE KEY UPDATE item_name = NEW.name, isservice = NEW.isservice;
+  CALL vtl_item_grams_set(NEW.id, NEW.name);
+END//
 
 CREATE OR REPLACE TRIGGER vtl_items_stock_after_update AFTER UPDATE ON vtl_items FOR EACH ROW
 IF NOT (NEW.name <=> OLD.name AND NEW.isservice <=> OLD.isservice) THEN
   UPDATE vtl_item_stock SET item_name = NEW.name, isservice = NEW.isservice WHERE id = NEW.id;
+  -- From the name vtl_item_stock now holds, whatever of it changed.
+  CALL vtl_item_grams_set(NEW.id, NEW.name);
 END IF//
 
 CREATE OR REPLACE TRIGGER vtl_del_det_stock_after_insert AFTER INSERT ON vtl_del_det FOR EACH ROW

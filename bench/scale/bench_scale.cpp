@@ -149,7 +149,7 @@ void openPick(vtl::TSearchForm &search)
     search.hide();
     search.kod_ed->clear();
     search.name_ed->clear();
-    search.pick(rules.pickSql);
+    search.pick(rules.pickSql, rules.prepare);
 }
 
 void openDocuments(vtl::TDokumentiForm &dialog)
@@ -157,6 +157,28 @@ void openDocuments(vtl::TDokumentiForm &dialog)
     dialog.hide();
     dialog.filter1->clear();
     dialog.choose();
+}
+
+// The sales pick list's first page for "Item 4711" as the dialog reads it: the statement chosen
+// for the typed name, then its page.
+void pickTyped(Connection &db, const document::ItemLookup::Rules &rules)
+{
+    const QString typed = QStringLiteral("Item 4711");
+    vtl::db::Query query(&db);
+    query.setKeyedSql(rules.pickSql);
+    query.setPaging(vtl::widgets::pageRows);
+    query.setParam(QStringLiteral("KOD"), QStringLiteral("%%"));
+    query.setParam(QStringLiteral("NAME"), QString(u'%' + typed + u'%'));
+    rules.prepare(query, QString(), typed);
+    query.open();
+}
+
+// The documents list's first page for "Customer 17" as the dialog reads it: the route chosen,
+// then the statement.
+void documentsTyped(Connection &db, vtl::TDokumentiForm::Module module)
+{
+    const vtl::DocumentsFilter filter = vtl::documentsFilter(db, module, QStringLiteral("Customer 17"));
+    openAll(db, vtl::documentsStatement(module, filter.route), filter.params);
 }
 
 void typed(QLineEdit *edit, vtl::widgets::DBGrid &grid, const QString &text)
@@ -202,9 +224,9 @@ std::vector<Action> actions(const std::function<ReceiptWindow &()> &receipt, con
                 db.exec(statement, {{"proizvod", QString(QStringLiteral("-1") + makers)}, {"dni", 30}});
         };
     };
-    const vtl::db::KeyedSelect pick = document::ItemLookup::Rules::sales(false).pickSql;
+    const document::ItemLookup::Rules pickRules = document::ItemLookup::Rules::sales(false);
+    const vtl::db::KeyedSelect pick = pickRules.pickSql;
     const vtl::db::KeyedSelect salesDocuments = vtl::documentsStatement(vtl::TDokumentiForm::Module::Sales);
-    const auto filtered = [](const char *text) { return QString(u'%' + QString::fromUtf8(text) + u'%'); };
     const auto search = [=]() -> vtl::TSearchForm & { return screens().search; };
     const auto sales = [=]() -> vtl::TDokumentiForm & { return screens().salesDocuments; };
     const auto receiptList = [=]() -> vtl::TDokumentiForm & { return screens().receiptDocuments; };
@@ -215,8 +237,7 @@ std::vector<Action> actions(const std::function<ReceiptWindow &()> &receipt, con
         {"item_pick_open",
          [=](Connection &db) { openAll(db, pick, {{"KOD", QStringLiteral("%%")}, {"NAME", QStringLiteral("%%")}}); }},
         {"item_pick_open_screen", [=](Connection &) { openPick(search()); }},
-        {"item_pick_keystroke",
-         [=](Connection &db) { openAll(db, pick, {{"KOD", QStringLiteral("%%")}, {"NAME", filtered("Item 4711")}}); }},
+        {"item_pick_keystroke", [=](Connection &db) { pickTyped(db, pickRules); }},
         {"item_pick_keystroke_screen",
          [=](Connection &) { typed(search().name_ed, *search().DBGrid1, QStringLiteral("Item 4711")); }, false,
          [=](Connection &) { openPick(search()); }},
@@ -227,8 +248,7 @@ std::vector<Action> actions(const std::function<ReceiptWindow &()> &receipt, con
         {"sales_documents_open",
          [=](Connection &db) { openAll(db, salesDocuments, {{"FILTER", QStringLiteral("%%")}}); }},
         {"sales_documents_open_screen", [=](Connection &) { openDocuments(sales()); }},
-        {"sales_documents_keystroke",
-         [=](Connection &db) { openAll(db, salesDocuments, {{"FILTER", filtered("Customer 17")}}); }},
+        {"sales_documents_keystroke", [=](Connection &db) { documentsTyped(db, vtl::TDokumentiForm::Module::Sales); }},
         {"sales_documents_keystroke_screen",
          [=](Connection &) { typed(sales().filter1, *sales().DBGrid1, QStringLiteral("Customer 17")); }, false,
          [=](Connection &) { openDocuments(sales()); }},
@@ -236,11 +256,18 @@ std::vector<Action> actions(const std::function<ReceiptWindow &()> &receipt, con
          [=](Connection &db) { openAll(db, salesDocuments, {{"FILTER", QStringLiteral("%%")}}, true); }},
         {"sales_documents_end_screen", [=](Connection &) { pressedEnd(*sales().DBGrid1); }, false,
          [=](Connection &) { openDocuments(sales()); }},
+        // Ctrl+End along the route the keystroke chose.
+        {"sales_documents_keystroke_end_screen", [=](Connection &) { pressedEnd(*sales().DBGrid1); }, false,
+         [=](Connection &) {
+             openDocuments(sales());
+             typed(sales().filter1, *sales().DBGrid1, QStringLiteral("Customer 17"));
+         }},
         {"receipt_documents_open",
          [=](Connection &db) {
              openAll(db, vtl::documentsStatement(vtl::TDokumentiForm::Module::Receipt), {{"FILTER", QStringLiteral("%%")}});
          }},
         {"receipt_documents_open_screen", [=](Connection &) { openDocuments(receiptList()); }},
+        {"receipt_documents_keystroke", [=](Connection &db) { documentsTyped(db, vtl::TDokumentiForm::Module::Receipt); }},
         {"receipt_documents_keystroke_screen",
          [=](Connection &) { typed(receiptList().filter1, *receiptList().DBGrid1, QStringLiteral("Customer 17")); }, false,
          [=](Connection &) { openDocuments(receiptList()); }},

@@ -21,17 +21,71 @@ using vtl::widgets::DBGridColumn;
 
 namespace {
 
-// %1 the header table, %2 its type table, %3 a further condition. The headers come first,
-// read along their key (number, type; newest first, backwards from the oldest for the last
-// page), so the list needs no sort of its own however many there are and each page starts
-// next to the last header shown; the names are then looked up by key (the type table's
-// named: with its few rows the server would rather buffer them, and the join buffer loses
-// the headers' order, so every header is sorted).
+// %1 the header table, %2 its type table, %3 a further condition, %4 the table of the headers
+// the filter text found and %5 its join, both empty when every header is read. The headers
+// come first, read along their key (number, type; newest first, backwards from the oldest for
+// the last page), so the list needs no sort of its own however many there are and each page
+// starts next to the last header shown; the names are then looked up by key (the type table's
+// named: with its few rows the server would rather buffer them, and the join buffer loses the
+// headers' order, so every header is sorted).
 const char *const documentsSelect =
     "select straight_join %1.num as nomer, %2.name as tfp, vtl_cp.name, %1.dat, %1.total as sumapl, "
-    "vtl_users.name as dilar, %1.typ as tip from %1,vtl_cp,%2 force index (primary),vtl_users where %3vtl_cp.id=%1.id_cp and "
+    "vtl_users.name as dilar, %1.typ as tip from %4%1,vtl_cp,%2 force index (primary),vtl_users where %5%3vtl_cp.id=%1.id_cp and "
     "%1.typ=%2.id and %1.usr=vtl_users.id and (vtl_cp.name like :FILTER or "
     "vtl_users.name like :FILTER or %1.dat like :FILTER) and {keys}";
+
+// The headers of %1 that a filter text can find: those of the counterparties and of the users
+// whose name matches it, and of the days whose date does, each reached through the headers' key
+// on them. A date is digits and dashes, so a text with a letter matches none (:DAYS is 0).
+const char *const foundSources[] = {
+    "select %1.num as found_num, %1.typ as found_typ from vtl_cp straight_join %1 on %1.id_cp=vtl_cp.id "
+    "where vtl_cp.name like :FILTER",
+    "select %1.num, %1.typ from vtl_users straight_join %1 on %1.usr=vtl_users.id where vtl_users.name like :FILTER",
+    "select %1.num, %1.typ from (select distinct dat from %1) as vtl_days straight_join %1 on %1.dat=vtl_days.dat "
+    "where :DAYS=1 and vtl_days.dat like :FILTER",
+};
+
+// Up to this many headers found, they are sorted faster than the headers in the list's order
+// are read until a page holds the ones that match.
+constexpr int foundMost = 30 * vtl::widgets::pageRows;
+
+struct DocumentTables
+{
+    QString header, types, condition;
+};
+
+DocumentTables documentTables(TDokumentiForm::Module module)
+{
+    using Module = TDokumentiForm::Module;
+    switch (module) {
+    case Module::Receipt:
+    case Module::ReceiptFix:
+        return {QStringLiteral("vtl_del_mast"), QStringLiteral("vtl_type_del"), QStringLiteral("vtl_del_mast.num>0 and ")};
+    case Module::Sales:
+    case Module::SalesFix:
+        return {QStringLiteral("vtl_sales_mast"), QStringLiteral("vtl_type_sales"), QString()};
+    case Module::Protocol:
+        return {QStringLiteral("vtl_protocol_mast"), QStringLiteral("vtl_type_protocol"), QString()};
+    }
+    return {};
+}
+
+QStringList foundSelects(const QString &header)
+{
+    QStringList selects;
+    for (const char *source : foundSources)
+        selects.append(QString::fromLatin1(source).arg(header));
+    return selects;
+}
+
+// How many headers the text finds, counted up to foundMost from each source.
+QString foundCountStatement(const QString &header)
+{
+    QStringList counts;
+    for (const QString &select : foundSelects(header))
+        counts.append(QStringLiteral("(select count(*) from (%1 limit :MOST) as vtl_part)").arg(select));
+    return QStringLiteral("select ") + counts.join(QStringLiteral(" + "));
+}
 
 const char *const salesLinesSelect =
     "select vtl_items.id as kod, vtl_items.name, vtl_sales_det.quantity as kol, "
@@ -44,25 +98,34 @@ const QColor cream{255, 251, 240};
 
 } // namespace
 
-vtl::db::KeyedSelect documentsStatement(TDokumentiForm::Module module)
+vtl::db::KeyedSelect documentsStatement(TDokumentiForm::Module module, DocumentsRoute route)
 {
-    using Module = TDokumentiForm::Module;
-    const auto list = [](const QString &header, const QString &types, const QString &condition) {
-        return vtl::db::keyedSelect(QString::fromLatin1(documentsSelect).arg(header, types, condition),
-                                    {{header + QStringLiteral(".num"), QStringLiteral("nomer"), true},
-                                     {header + QStringLiteral(".typ"), QStringLiteral("tip"), true}});
-    };
-    switch (module) {
-    case Module::Receipt:
-    case Module::ReceiptFix:
-        return list(QStringLiteral("vtl_del_mast"), QStringLiteral("vtl_type_del"), QStringLiteral("vtl_del_mast.num>0 and "));
-    case Module::Sales:
-    case Module::SalesFix:
-        return list(QStringLiteral("vtl_sales_mast"), QStringLiteral("vtl_type_sales"), QString());
-    case Module::Protocol:
-        return list(QStringLiteral("vtl_protocol_mast"), QStringLiteral("vtl_type_protocol"), QString());
+    const DocumentTables t = documentTables(module);
+    QString found, join;
+    if (route == DocumentsRoute::Found) {
+        found = u'(' + foundSelects(t.header).join(QStringLiteral(" union ")) + QStringLiteral(") as vtl_found,");
+        join = QStringLiteral("%1.num=vtl_found.found_num and %1.typ=vtl_found.found_typ and ").arg(t.header);
     }
-    return {};
+    return vtl::db::keyedSelect(QString::fromLatin1(documentsSelect).arg(t.header, t.types, t.condition, found, join),
+                                {{t.header + QStringLiteral(".num"), QStringLiteral("nomer"), true},
+                                 {t.header + QStringLiteral(".typ"), QStringLiteral("tip"), true}});
+}
+
+DocumentsFilter documentsFilter(vtl::db::Connection &db, TDokumentiForm::Module module, const QString &text,
+                                const std::function<QString(QString)> &tables)
+{
+    const bool days = std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+    DocumentsFilter filter{.params = {{QStringLiteral("FILTER"), QString(u'%' + text + u'%')},
+                                      {QStringLiteral("DAYS"), days ? 1 : 0}}};
+    // Every header matches an empty text: the list's order serves it at once.
+    if (text.isEmpty())
+        return filter;
+    vtl::db::Params count = filter.params;
+    count.insert(QStringLiteral("MOST"), foundMost);
+    const QString statement = foundCountStatement(documentTables(module).header);
+    if (db.selectValue(tables ? tables(statement) : statement, count).toInt() < foundMost)
+        filter.route = DocumentsRoute::Found;
+    return filter;
 }
 
 TDokumentiForm::TDokumentiForm(vtl::db::Connection &MySQL51, const Setup &setup, QWidget *parent)
@@ -96,7 +159,6 @@ TDokumentiForm::TDokumentiForm(vtl::db::Connection &MySQL51, const Setup &setup,
     });
     DBGrid1->setQuery(&SQLQuery1);
 
-    SQLQuery1.setKeyedSql(documentsStatement(setup.module));
     SQLQuery1.setPaging(vtl::widgets::pageRows);
     SQLQuery1.addBeforeOpen([this](vtl::db::Query &) { SQLQuery1BeforeOpen(); });
     if (setup.module == Module::Sales)
@@ -180,14 +242,8 @@ void TDokumentiForm::showEvent(QShowEvent *event)
 
 void TDokumentiForm::FormShow()
 {
-    if (listsProforma()) {
-        vtl::db::KeyedSelect documents = SQLQuery1.keyedSql();
-        documents.forward = vtl::proformaTables(documents.forward);
-        documents.backward = vtl::proformaTables(documents.backward);
-        SQLQuery1.setKeyedSql(documents);
-        if (DBGrid2)
-            SQLQuery2.setSql(vtl::proformaTables(SQLQuery2.sql()));
-    }
+    if (listsProforma() && DBGrid2)
+        SQLQuery2.setSql(vtl::proformaTables(SQLQuery2.sql()));
     Tag = 0;
     filter1->setFocus(Qt::OtherFocusReason);
     vtl::guarded(this, [this] {
@@ -196,9 +252,20 @@ void TDokumentiForm::FormShow()
     });
 }
 
+// The statements follow the route that serves the typed text, the backward one too, so that
+// Ctrl+End and the gap read the same rows; both routes give the same rows.
 void TDokumentiForm::SQLQuery1BeforeOpen()
 {
-    SQLQuery1.setParam(QStringLiteral("FILTER"), QString(u'%' + filter1->text() + u'%'));
+    const auto tables = [this](QString statement) {
+        return listsProforma() ? vtl::proformaTables(std::move(statement)) : statement;
+    };
+    const DocumentsFilter filter = documentsFilter(*SQLQuery1.connection(), m_setup.module, filter1->text(), tables);
+    vtl::db::KeyedSelect documents = documentsStatement(m_setup.module, filter.route);
+    documents.forward = tables(documents.forward);
+    documents.backward = tables(documents.backward);
+    SQLQuery1.setKeyedSql(documents);
+    for (auto it = filter.params.begin(); it != filter.params.end(); ++it)
+        SQLQuery1.setParam(it.key(), it.value());
 }
 
 void TDokumentiForm::SQLQuery1AfterScroll()

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -50,7 +51,7 @@ public:
 
     /// 0: nothing chosen; 1: the current row of SQLQuery1 is the choice.
     int Tag = 0;
-    /// The documents; parameter FILTER.
+    /// The documents; parameters FILTER and DAYS, its statement set at each open.
     vtl::db::Query SQLQuery1;
     /// Sales: the lines of the current document (kod, name, kol, cena_r, to_pr, dds),
     /// parameters TIP and NOMER. Never opened in the other modules.
@@ -89,8 +90,25 @@ private:
     Setup m_setup;
 };
 
+/// How the list reaches the headers a filter text finds: along the headers' key in the
+/// list's order, matching each (best when many match), or from the counterparties, users
+/// and days that match (best when few do). The rows and their order are the same.
+enum class DocumentsRoute { Ordered, Found };
+
 /// The list's select for a module, read a page at a time along the keys of its order
-/// (number, type, newest first) from either end; its :FILTER parameter is bound by the dialog.
-vtl::db::KeyedSelect documentsStatement(TDokumentiForm::Module module);
+/// (number, type, newest first) from either end; its :FILTER and :DAYS parameters are
+/// bound by the dialog.
+vtl::db::KeyedSelect documentsStatement(TDokumentiForm::Module module, DocumentsRoute route = DocumentsRoute::Ordered);
+
+/// The parameters of a typed filter text and the route that serves it.
+struct DocumentsFilter
+{
+    vtl::db::Params params;
+    DocumentsRoute route = DocumentsRoute::Ordered;
+};
+/// Counts (up to a bound) the headers the text finds to choose the route; `tables`
+/// rewrites the count's table names as the list's statement is rewritten (proforma).
+DocumentsFilter documentsFilter(vtl::db::Connection &db, TDokumentiForm::Module module, const QString &text,
+                                const std::function<QString(QString)> &tables = {});
 
 } // namespace vtl

@@ -71,14 +71,16 @@ TSearchForm::~TSearchForm()
 bool TSearchForm::pick(const QString &select)
 {
     SQLQuery1.setSql(select);
+    m_prepare = {};
     SQLQuery1.setPaging(0);
     vtl::execDialog(*this);
     return Tag == 1;
 }
 
-bool TSearchForm::pick(const vtl::db::KeyedSelect &select)
+bool TSearchForm::pick(const vtl::db::KeyedSelect &select, Prepare prepare)
 {
     SQLQuery1.setKeyedSql(select);
+    m_prepare = std::move(prepare);
     SQLQuery1.setPaging(vtl::widgets::pageRows);
     vtl::execDialog(*this);
     return Tag == 1;
@@ -186,6 +188,8 @@ void TSearchForm::SQLQuery1BeforeOpen()
 {
     SQLQuery1.setParam(QStringLiteral("KOD"), QString(u'%' + kod_ed->text() + u'%'));
     SQLQuery1.setParam(QStringLiteral("NAME"), QString(u'%' + name_ed->text() + u'%'));
+    if (m_prepare)
+        m_prepare(SQLQuery1, kod_ed->text(), name_ed->text());
 }
 
 void TSearchForm::filterChange()

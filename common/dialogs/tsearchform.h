@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -38,10 +39,16 @@ public:
                 QWidget *parent = nullptr);
     ~TSearchForm() override;
 
+    /// Runs before each open with the filters bound and their typed texts (id, name): it may
+    /// choose the caller's statement for them.
+    using Prepare = std::function<void(vtl::db::Query &, const QString &kod, const QString &name)>;
+
     /// Sets the select of SQLQuery1, shows the dialog modally through the dialog
     /// seam and tells whether a row was chosen (Tag is 1).
     bool pick(const QString &select);
-    bool pick(const vtl::db::KeyedSelect &select);
+    /// A keyed select; `prepare` may replace it before each open by another keyed select of
+    /// the same rows (setKeyedSql), whose backward statement then serves Ctrl+End and the gap.
+    bool pick(const vtl::db::KeyedSelect &select, Prepare prepare = {});
 
     /// The chosen row's key and text as plain text; empty when the list is empty.
     QString kod();
@@ -90,6 +97,7 @@ private:
     std::unique_ptr<Ui::TSearchForm> ui;
     Variant m_variant;
     QString m_lang;
+    Prepare m_prepare;
 };
 
 } // namespace vtl

@@ -2,10 +2,13 @@
 
 #include "common/seams/guarded.h"
 #include "common/widgets/buttonedit.h"
+#include "common/widgets/dbgrid.h"
 #include "common/widgets/enterchain.h"
 #include "documents/document/enterkey.h"
 #include "documents/document/firstmatch.h"
 #include "documents/document/tmainform.h"
+
+#include <algorithm>
 
 namespace document {
 
@@ -16,6 +19,36 @@ const char *const byIdOrBarcode =
     "order by id=:ID desc limit 1";
 const char *const byName = "select id as kod, name from vtl_items where id>0 and name<>'' and name like :LIKE%1 limit 1";
 const char *const goodsOnlyCondition = " and isservice=0";
+
+// The items whose name holds the three pieces of the typed name (namePieces); the server
+// starts from the rarest piece.
+const char *const byPieces =
+    "and id in (select vtl_g1.id from vtl_item_grams as vtl_g1 join vtl_item_grams as vtl_g2 on vtl_g2.id=vtl_g1.id "
+    "join vtl_item_grams as vtl_g3 on vtl_g3.id=vtl_g1.id where vtl_g1.gram=:GRAM1 and vtl_g2.gram=:GRAM2 "
+    "and vtl_g3.gram=:GRAM3) ";
+
+// How many items hold the rarest of the pieces, counted up to :MOST.
+const char *const rarestPieceCount =
+    "select least((select count(*) from (select 1 from vtl_item_grams where gram=:GRAM1 limit :MOST) as vtl_n1), "
+    "(select count(*) from (select 1 from vtl_item_grams where gram=:GRAM2 limit :MOST) as vtl_n2), "
+    "(select count(*) from (select 1 from vtl_item_grams where gram=:GRAM3 limit :MOST) as vtl_n3))";
+
+// Up to this many items holding a piece, sorting them is faster than reading the list in its
+// order until a page holds the ones that match.
+constexpr int piecesMost = 20 * vtl::widgets::pageRows;
+
+// Whether few items hold the typed name's pieces; binds the pieces then.
+bool fewHold(vtl::db::Query &query, const QString &name)
+{
+    const std::optional<vtl::db::Params> pieces = document::namePieces(name);
+    if (!pieces)
+        return false;
+    for (auto it = pieces->begin(); it != pieces->end(); ++it)
+        query.setParam(it.key(), it.value());
+    vtl::db::Params count = *pieces;
+    count.insert(QStringLiteral("MOST"), piecesMost);
+    return query.connection()->selectValue(QString::fromLatin1(rarestPieceCount), count).toInt() < piecesMost;
+}
 
 } // namespace
 
@@ -31,21 +64,54 @@ ItemLookup::Rules ItemLookup::Rules::receipt()
 
 ItemLookup::Rules ItemLookup::Rules::sales(bool wastage)
 {
+    // The items with a receipt line and their stock, from the figures the receipt lines
+    // keep, where the text "name / stock" is kept too: a keystroke scans one table
+    // instead of every batch ever, or of every item joined with its figures. The name
+    // is tested first: it rules out nearly every row, so the id is turned into text
+    // only for the few it leaves. The key on the text in its order (ties by id)
+    // gives each page next to the last row shown without a sort, from either end;
+    // named, because the server would rather sort every row by the primary key's range.
+    // A typed name that few items hold is found through the pieces of the names instead
+    // (%3): those few are then sorted.
+    const QString select = QStringLiteral("select id as kod, pick_name as name from vtl_item_stock%2 "
+                                          "where batches>0 and id>0 %1%3"
+                                          "and {keys} "
+                                          "having name like :NAME and kod like :KOD");
+    const QString goods = wastage ? QStringLiteral("and isservice=0 ") : QString();
+    const auto keyed = [](const QString &text) {
+        return vtl::db::keyedSelect(text, {{QStringLiteral("pick_name"), QStringLiteral("name")},
+                                           {QStringLiteral("id"), QStringLiteral("kod")}});
+    };
+    const vtl::db::KeyedSelect ordered = keyed(select.arg(goods, QStringLiteral(" force index (vtl_item_stock_pick)"), QString()));
+    const vtl::db::KeyedSelect pieces = keyed(select.arg(goods, QString(), QString::fromLatin1(byPieces)));
     return {.goodsOnly = wastage,
-            // The items with a receipt line and their stock, from the figures the receipt lines
-            // keep, where the text "name / stock" is kept too: a keystroke scans one table
-            // instead of every batch ever, or of every item joined with its figures. The name
-            // is tested first: it rules out nearly every row, so the id is turned into text
-            // only for the few it leaves. The key on the text in its order (ties by id)
-            // gives each page next to the last row shown without a sort, from either end;
-            // named, because the server would rather sort every row by the primary key's range.
-            .pickSql = vtl::db::keyedSelect(
-                QStringLiteral("select id as kod, pick_name as name from vtl_item_stock force index (vtl_item_stock_pick) "
-                               "where batches>0 and id>0 %1"
-                               "and {keys} "
-                               "having name like :NAME and kod like :KOD")
-                    .arg(wastage ? QStringLiteral("and isservice=0 ") : QString()),
-                {{QStringLiteral("pick_name"), QStringLiteral("name")}, {QStringLiteral("id"), QStringLiteral("kod")}})};
+            .pickSql = ordered,
+            .piecesSql = pieces,
+            .prepare = [ordered, pieces](vtl::db::Query &query, const QString &, const QString &name) {
+                query.setKeyedSql(fewHold(query, name) ? pieces : ordered);
+            }};
+}
+
+std::optional<vtl::db::Params> namePieces(const QString &typed)
+{
+    // The pick text is the name, " / " and the stock ("na" for a service). A text without
+    // wildcards, escapes and characters that may match "/" lies, where it matches, within
+    // the name and the blank after it, or within the blank and the stock after "/"; a
+    // letter that no stock holds (any Latin letter but a and n, any Cyrillic one) rules out
+    // the latter. Then every three characters of it in a row are a piece of the name.
+    const auto plain = [](QChar c) {
+        return (c.unicode() >= 0x20 && c.unicode() < 0x7f && !QStringLiteral("/%_\\").contains(c)) || c.isLetter();
+    };
+    const auto beyondStock = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (c.isLetter() && u < 0x80 && !QStringLiteral("aAnN").contains(c)) || (c.isLetter() && u >= 0x400 && u < 0x500);
+    };
+    if (typed.size() < 3 || !std::all_of(typed.begin(), typed.end(), plain) ||
+        std::none_of(typed.begin(), typed.end(), beyondStock))
+        return std::nullopt;
+    return vtl::db::Params{{QStringLiteral("GRAM1"), typed.left(3)},
+                           {QStringLiteral("GRAM2"), typed.mid((typed.size() - 3) / 2, 3)},
+                           {QStringLiteral("GRAM3"), typed.right(3)}};
 }
 
 ItemLookup::ItemLookup(TMainForm &window, vtl::widgets::ButtonEdit *kod, QLineEdit *sname, QWidget *quantity,
@@ -101,7 +167,7 @@ void ItemLookup::kodButtonClick()
 {
     vtl::TSearchForm &search = *m_window.SearchForm;
     search.name_ed->setText(m_sname->text());
-    if (search.pick(rules.pickSql)) {
+    if (search.pick(rules.pickSql, rules.prepare)) {
         m_kod->setText(search.kod());
         m_sname->setText(search.name());
     }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QLineEdit;
@@ -31,6 +32,12 @@ public:
         /// The pick list's select: columns `kod` and `name`, conditions on :KOD and :NAME,
         /// read a page at a time along the keys of its order.
         vtl::db::KeyedSelect pickSql;
+        /// Sales: the pick list's select for a typed name that few items hold, found through
+        /// the pieces of the names (its parameters GRAM1 to GRAM3 from namePieces).
+        vtl::db::KeyedSelect piecesSql = {};
+        /// Sales: runs before each open of the pick list with the typed texts and chooses
+        /// pickSql or piecesSql (TSearchForm::Prepare); both give the same rows.
+        std::function<void(vtl::db::Query &, const QString &kod, const QString &name)> prepare = {};
         /// Runs after a typed item was found (sales: the price look-up).
         std::function<void()> found = {};
 
@@ -63,5 +70,10 @@ private:
     QWidget *m_quantity;
     EditingEnd *m_end;
 };
+
+/// The three pieces of a typed name (its first, middle and last three characters) that
+/// vtl_item_grams holds for every item whose pick text contains it, as the parameters GRAM1
+/// to GRAM3; none when the text may match past the name or holds a wildcard or an escape.
+std::optional<vtl::db::Params> namePieces(const QString &typed);
 
 } // namespace document

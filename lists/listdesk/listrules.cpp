@@ -1,5 +1,7 @@
 #include "lists/listdesk/listrules.h"
 
+#include <QRegularExpression>
+
 #include <stdexcept>
 
 namespace listdesk {
@@ -106,15 +108,43 @@ QString filterParam(int position)
     return QStringLiteral("FILTER%1").arg(position);
 }
 
-QString filterClause(const QStringList &columnNames)
+namespace {
+
+// The result column's own name: a dot in it is part of the name.
+QString quotedColumn(const QString &name)
 {
-    QString clause = QStringLiteral(" having 1=1");
-    for (int i = 0; i < columnNames.size(); ++i) {
-        // The result column's own name: a dot in it is part of the name.
-        const QString name = u'`' + QString(columnNames[i]).replace(u'`', QLatin1String("``")) + u'`';
-        clause += QStringLiteral(" and %1 like :%2").arg(name, filterParam(i));
+    return u'`' + QString(name).replace(u'`', QLatin1String("``")) + u'`';
+}
+
+// A column number means the same column of the select and of the derived table; an
+// expression would name the select's tables, which the derived table hides.
+bool servedAsWhere(const Sort &sort)
+{
+    static const QRegularExpression byNumber(QStringLiteral("^ order by\\s+\\d+\\s*(asc|desc)?\\s*$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    return byNumber.match(sort.clause + sort.direction).hasMatch();
+}
+
+} // namespace
+
+QString listStatement(const QString &select, const QStringList &filterColumns, const Sort &sort)
+{
+    const QString order = sort.clause + sort.direction + (select.isEmpty() ? QString() : QStringLiteral(", 1"));
+    if (filterColumns.isEmpty())
+        return select + order;
+    QStringList conditions;
+    if (servedAsWhere(sort)) {
+        // ifnull() takes NULL as no match, as the where does, without the server reading that a
+        // left-joined table must have a row: it keeps the joins as the select wrote them, the
+        // list's own table first.
+        for (int i = 0; i < filterColumns.size(); ++i)
+            conditions.append(QStringLiteral("ifnull(%1 like :%2, 0)").arg(quotedColumn(filterColumns[i]), filterParam(i)));
+        return QStringLiteral("select * from (") + select + QStringLiteral(") as vtl_list where ") +
+               conditions.join(QStringLiteral(" and ")) + order;
     }
-    return clause;
+    for (int i = 0; i < filterColumns.size(); ++i)
+        conditions.append(QStringLiteral("%1 like :%2").arg(quotedColumn(filterColumns[i]), filterParam(i)));
+    return select + QStringLiteral(" having ") + conditions.join(QStringLiteral(" and ")) + order;
 }
 
 Sort sortByTitle(const Sort &current, int position)

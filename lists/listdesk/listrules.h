@@ -3,7 +3,7 @@
 #include <QStringList>
 
 /// The rules of the list editor that need no window: the per-column lists of a list
-/// definition, its look-up specifications, the filter clause and the sort by title.
+/// definition, its look-up specifications, the statement with its filter and the sort by title.
 namespace listdesk {
 
 /// The entries of a per-column list (or of a look-up specification, with ","): the text
@@ -67,10 +67,6 @@ bool holdsSecret(const QString &columnName);
 /// The parameter that carries the filter text of the result column at `position`.
 QString filterParam(int position);
 
-/// The filter clause over the named result columns: an always-true condition, then per
-/// column "<name> like :FILTER<i>", each column by its quoted name.
-QString filterClause(const QStringList &columnNames);
-
 /// The sort of the list: " order by " and a column or expression, " " and a direction.
 struct Sort
 {
@@ -78,6 +74,15 @@ struct Sort
     QString direction;
     bool operator==(const Sort &) const = default;
 };
+
+/// The statement the list runs: the select; the filter, "<name> like :FILTER<i>" for each
+/// result column named (each by its quoted name; none named, no filter); the sort and its
+/// direction; then the first column, so that rows of equal sort values come in one order on
+/// every page read by offset. Each clause brings its own leading blank. With a sort by
+/// column number the filter is a where over the select as a derived table, which the server
+/// merges into the select and can stop at the first page; with a sort by an expression it is
+/// the select's having clause, so that the expression keeps the select's own names.
+QString listStatement(const QString &select, const QStringList &filterColumns, const Sort &sort);
 
 /// A click on the title of the column at `position` (counted from 1): the same column
 /// flips the direction (" desc" becomes " asc", anything else " desc"), another one

@@ -104,27 +104,22 @@ void TMainForm::obnovi()
     });
 }
 
-// The statement run: the select, the filter clause, the sort and its direction, joined as
-// they are (each clause brings its own leading blank), and the first column, the list's id,
-// after them: the pages are read by offset, and rows of equal sort values could otherwise
-// come in another order on every page, shown twice or not at all. The filter texts are
-// parameters.
+// The statement run: the select, the filter over the columns named at the last close, the
+// sort (listStatement). The filter texts are parameters.
 void TMainForm::SQLQuery1BeforeOpen()
 {
-    const QString tieBreak = selectText.isEmpty() ? QString() : QStringLiteral(", 1");
-    SQLQuery1.setSql(selectText + filterClause + sort.clause + sort.direction + tieBreak);
+    SQLQuery1.setSql(listStatement(selectText, filterColumns, sort));
     for (int i = 0; i < filterEdits.size(); ++i)
         SQLQuery1.setParam(filterParam(i), QString(u'%' + filterEdits[i]->text() + u'%'));
 }
 
-// The filter clause is rebuilt from every tab as the list closes, so that every later
+// The filtered columns are named again from every tab as the list closes, so that every later
 // open filters on every column: a row holding NULL in any column then no longer shows.
 void TMainForm::SQLQuery1BeforeClose()
 {
-    QStringList names;
+    filterColumns.clear();
     for (int i = 0; i < filterEdits.size() && i < SQLQuery1.fieldCount(); ++i)
-        names.append(SQLQuery1.fieldName(i));
-    filterClause = listdesk::filterClause(names);
+        filterColumns.append(SQLQuery1.fieldName(i));
 }
 
 // Each result column as the definition says; a column whose entries are missing or whose

@@ -37,9 +37,10 @@ public:
 
     /// The filter edit of each result column by position, made at the first open.
     QList<QLineEdit *> filterEdits;
-    /// The definition's select, the filter clause of the last close and the sort.
+    /// The definition's select, the result columns filtered (named at the last close) and
+    /// the sort.
     QString selectText;
-    QString filterClause;
+    QStringList filterColumns;
     Sort sort;
     ColumnLists lists;
 

@@ -181,9 +181,12 @@ protected:
         db.exec(QStringLiteral("update vtl_items set name = 'Renamed 13' where id = 13"));
         batch(14, 5);
         db.exec(QStringLiteral("update vtl_items set isservice = 1 where id = 14"));
-        // Names that sort first: empty, a leading blank and tab, an ignorable character.
-        for (const char *name : {"", " blank", "\ttab", "\x01control"}) {
-            db.exec(QStringLiteral("insert into vtl_items (name) values (:N)"), {{"N", QString::fromLatin1(name)}});
+        // Names that sort first: empty, a leading blank and tab, an ignorable character; names a
+        // typed text must find in other case, with an accent, with blanks after it, across "/",
+        // and twice.
+        for (const char *name : {"", " blank", "\ttab", "\x01control", "ITEM 171 in capitals", "\xc3\x8dtem 171 accented",
+                                 "Bolt  ", "Half/half", "Item 171"}) {
+            db.exec(QStringLiteral("insert into vtl_items (name) values (:N)"), {{"N", QString::fromUtf8(name)}});
             batch(int(db.lastInsertId()), 1);
         }
         // An overpaid invoice, an unpaid wastage document and an unpaid receipt.
@@ -260,6 +263,27 @@ protected:
         return found;
     }
 
+    // A list read in pages of 7 from its top and from its end: "" when the rows from the top,
+    // without the columns that only carry a key (`keyColumns` at the end), are `expected` as
+    // difference() compares them by `sortColumn`, and the rows from the end are the same rows in
+    // the same order, the end read without the rows between.
+    static QString fromBothEnds(const vtl::db::KeyedSelect &sql, const Params &params, const Rows &expected,
+                                int keyColumns = 0, int sortColumn = -1)
+    {
+        const Rows forward = pagedRows(sql, params);
+        Rows shown;
+        for (const QStringList &row : forward)
+            shown << row.mid(0, row.size() - keyColumns);
+        if (const QString d = difference(shown, expected, sortColumn); !d.isEmpty())
+            return QStringLiteral("from the top: ") + d;
+        int endRows = 0;
+        if (const QString d = difference(backwardRows(sql, params, &endRows), forward); !d.isEmpty())
+            return QStringLiteral("from the end: ") + d;
+        if (endRows > std::min(int(forward.size()), 14))
+            return QStringLiteral("the end read %1 rows").arg(endRows);
+        return {};
+    }
+
     // Runs every statement of a report definition but the last and returns the last one's rows.
     static Rows reportRows(const QString &definition, const ReportInputs &inputs)
     {
@@ -282,23 +306,52 @@ protected:
 
 TestDatabase *KeyedStatementsTest::database = nullptr;
 
+Params merged(Params params, const Params &more)
+{
+    params.insert(more);
+    return params;
+}
+
+// Typed names the pick list's two routes must find alike, read from either end: many items or
+// few, in other case or with an accent, across the name and the stock, with blanks, wildcards
+// and an escape, an item renamed after its pieces were kept, and names that sort first.
 TEST_F(KeyedStatementsTest, TheItemPickListShowsWhatSummingEveryBatchShows)
 {
     for (const bool wastage : {false, true}) {
         const document::ItemLookup::Rules rules = document::ItemLookup::Rules::sales(wastage);
-        const vtl::db::KeyedSelect ours = rules.pickSql;
         const QString summing =
             QString::fromLatin1(itemPickBySum).arg(wastage ? QStringLiteral("and vtl_items.isservice=0 ") : QString());
-        for (const char *name : {"%%", "%Item 1%", "%/ na%", "%/ 0.000%", "%Item 7 /%", "%Renamed%", "%Item 14 /%"}) {
-            const Params params{{"KOD", QStringLiteral("%%")}, {"NAME", QString::fromLatin1(name)}};
+        for (const char *typed : {"", "Item 1", "/ na", "/ 0.000", "Item 7 /", "Renamed", "Item 13", "Item 14 /",
+                                  "Item 171", "ITEM 171", "tem 17", "\xc3\x8dtem 171", "Bolt ", "lt   / 1", "Half/h",
+                                  "Item_171", "Item%71", "Item 17\\1", "blank", "ontrol", "1 / 1", "1.000", " na", "zzz"}) {
+            const QString text = QString::fromUtf8(typed);
+            const Params params{{"KOD", QStringLiteral("%%")}, {"NAME", QString(u'%' + text + u'%')}};
             const Rows expected = rows(summing, params);
             // Wastage sells no services, so it lists none; item 14 became one.
             const bool servicesOnly =
-                QLatin1String(name) == QLatin1String("%/ na%") || QLatin1String(name) == QLatin1String("%Item 14 /%");
-            EXPECT_EQ(expected.isEmpty(), wastage && servicesOnly) << name;
-            EXPECT_EQ(difference(pagedRows(ours, params), expected), QString())
-                << "wastage " << wastage << ", filter " << name;
+                text == QLatin1String("/ na") || text == QLatin1String(" na") || text == QLatin1String("Item 14 /");
+            EXPECT_EQ(expected.isEmpty(), (wastage && servicesOnly) || text == QLatin1String("zzz")) << typed;
+            // As the dialog reads it, the route chosen for the text.
+            vtl::db::Query chosen(&database->connection());
+            chosen.setKeyedSql(rules.pickSql);
+            rules.prepare(chosen, QString(), text);
+            EXPECT_EQ(fromBothEnds(chosen.keyedSql(), merged(params, chosen.params()), expected), QString())
+                << "wastage " << wastage << ", chosen route, " << typed;
+            // Through the pieces wherever they serve the text.
+            if (const std::optional<Params> pieces = document::namePieces(text)) {
+                EXPECT_EQ(fromBothEnds(rules.piecesSql, merged(params, *pieces), expected), QString())
+                    << "wastage " << wastage << ", pieces, " << typed;
+            }
         }
+        // The dialog finds a name that few items hold through the pieces, one that many hold along
+        // the list's order, each with the backward statement of its route.
+        vtl::db::Query chosen(&database->connection());
+        rules.prepare(chosen, QString(), QStringLiteral("Item 171"));
+        EXPECT_EQ(chosen.keyedSql().forward, rules.piecesSql.forward);
+        EXPECT_EQ(chosen.keyedSql().backward, rules.piecesSql.backward);
+        rules.prepare(chosen, QString(), QStringLiteral("Item"));
+        EXPECT_EQ(chosen.keyedSql().forward, rules.pickSql.forward);
+        EXPECT_EQ(chosen.keyedSql().backward, rules.pickSql.backward);
     }
 }
 
@@ -418,9 +471,13 @@ TEST_F(KeyedStatementsTest, TheTopDebtorsChartShowsWhatReadingEveryInvoiceShows)
     db.exec(QStringLiteral("drop temporary table kept_debts"));
 }
 
+// Both routes to the headers a text finds, whichever the dialog would choose, read from either
+// end: texts that match many headers, few or none, through a counterparty, the user, a day or
+// several of them at once, with the wildcards and the escape a clerk may type.
 TEST_F(KeyedStatementsTest, TheDocumentListsShowWhatTheJoinShows)
 {
     using Module = vtl::TDokumentiForm::Module;
+    using Route = vtl::DocumentsRoute;
     const struct
     {
         Module module;
@@ -430,17 +487,20 @@ TEST_F(KeyedStatementsTest, TheDocumentListsShowWhatTheJoinShows)
         {Module::Receipt, "vtl_del_mast", "vtl_type_del", "vtl_del_mast.num>0 and "},
         {Module::Protocol, "vtl_protocol_mast", "vtl_type_protocol", ""},
     };
-    const QString thisYear = u'%' + QDate::currentDate().toString(QStringLiteral("yyyy-"));
+    const QString thisYear = QDate::currentDate().toString(QStringLiteral("yyyy-"));
+    const QString texts[] = {QString(), QStringLiteral("Customer 17"), thisYear, QStringLiteral("Administrator"),
+                             QStringLiteral("1"), QStringLiteral("-0"), QStringLiteral("Customer _7"),
+                             QStringLiteral("Supplier 18%5"), QStringLiteral("\\"), QStringLiteral("\\_"),
+                             QStringLiteral("CUSTOMER 9"), QStringLiteral("nothing like it")};
     for (const auto &m : modules) {
         const QString joined = QString::fromLatin1(documentsByJoin)
                                    .arg(QLatin1String(m.header), QLatin1String(m.types), QLatin1String(m.condition));
-        for (const QString &filter : {QStringLiteral("%%"), QStringLiteral("%Customer 17%"), thisYear + u'%',
-                                      QStringLiteral("%Administrator%")}) {
-            const Params params{{"FILTER", filter}};
-            EXPECT_EQ(difference(pagedRows(vtl::documentsStatement(m.module), params, 1),
-                                 rows(joined, params), 0),
-                      QString())
-                << m.header << " " << filter.toStdString();
+        for (const QString &text : texts) {
+            const vtl::DocumentsFilter filter = vtl::documentsFilter(database->connection(), m.module, text);
+            const Rows expected = rows(joined, {{"FILTER", filter.params.value("FILTER")}});
+            for (const Route route : {Route::Ordered, Route::Found})
+                EXPECT_EQ(fromBothEnds(vtl::documentsStatement(m.module, route), filter.params, expected, 1, 0), QString())
+                    << m.header << " \"" << text.toStdString() << "\" route " << int(route);
         }
     }
 }

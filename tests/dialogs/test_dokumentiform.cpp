@@ -108,13 +108,15 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"protocol", {.module = Module::Protocol}, {"2", "1"}, {"Protocol", "Protocol"}}),
     [](const auto &info) { return std::string(info.param.label); });
 
-// One filter text matched as "contains" against the counterparty, the creator and the date.
+// One filter text matched as "contains" against the counterparty, the creator and the date;
+// a document that matches twice shows once.
 struct FilterCase
 {
     const char *label;
     Module module;
     QString filter;
     QStringList numbers;
+    bool proforma = false;
     friend void PrintTo(const FilterCase &c, std::ostream *os) { *os << c.label; }
 };
 
@@ -124,7 +126,7 @@ class DocumentFilters : public DokumentiForm, public ::testing::WithParamInterfa
 TEST_P(DocumentFilters, MatchCounterpartyCreatorOrDate)
 {
     const FilterCase &filter = GetParam();
-    auto form = makeForm({.module = filter.module});
+    auto form = makeForm({.module = filter.module, .proforma = filter.proforma});
     QStringList numbers;
     dialogs.answer([&](QDialog &) {
         gui::type(filter.filter);
@@ -140,7 +142,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, DocumentFilters,
                                            FilterCase{"creator", Module::Sales, "maria", {"3", "1"}},
                                            FilterCase{"counterparty", Module::Protocol, "alpha", {"1"}},
                                            FilterCase{"quote", Module::Protocol, "o'b", {"2"}},
-                                           FilterCase{"nothing", Module::Receipt, "no such text", {}}),
+                                           FilterCase{"nothing", Module::Receipt, "no such text", {}},
+                                           FilterCase{"digit_in_dates", Module::Sales, "1", {"4", "3", "2"}},
+                                           FilterCase{"twice", Module::Receipt, "a", {"4", "3"}},
+                                           FilterCase{"proforma_creator", Module::Sales, "maria", {"8"}, true}),
                          [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(DokumentiForm, TheFilterStaysAndCloseAfterChangingItChoosesNothing)
@@ -354,6 +359,36 @@ TEST_F(LongDocumentList, ScrollingUpFromTheEndShowsEveryDocumentOnceNewestFirst)
         for (const QString &number : rows)
             seen.insert(number.toInt());
     }
+    EXPECT_EQ(seen.size(), 250);
+    EXPECT_EQ(shown.last().first(), "250");
+}
+
+// A text that few documents hold is read through the headers it finds, from either end: Ctrl+End
+// reads the route's last page alone, and scrolling up from there shows every document it found once.
+TEST_F(LongDocumentList, AfterATypedTextCtrlEndAndScrollingUpFollowTheRouteItChose)
+{
+    QString lastShown;
+    int read = 0;
+    QString backward;
+    QList<QStringList> shown;
+    dialogs.answer([&](QDialog &) {
+        gui::type("Alpha");
+        gui::focus(form.DBGrid1);
+        gui::press(Qt::Key_End, Qt::ControlModifier);
+        lastShown = gui::shownRows(form.DBGrid1, 0).last();
+        read = form.SQLQuery1.recordCount();
+        backward = form.SQLQuery1.keyedSql().backward;
+        shown = gui::scrollUpToTheTop(form.DBGrid1, gui::ScrollUp::Wheel, 0);
+        gui::press(Qt::Key_Escape);
+    });
+    form.choose();
+    EXPECT_EQ(backward, vtl::documentsStatement(Module::Sales, vtl::DocumentsRoute::Found).backward);
+    EXPECT_EQ(lastShown, "1");
+    EXPECT_EQ(read, 2 * vtl::widgets::pageRows) << "the first page and the last, not the rows between";
+    QSet<int> seen;
+    for (const QStringList &rows : shown)
+        for (const QString &number : rows)
+            seen.insert(number.toInt());
     EXPECT_EQ(seen.size(), 250);
     EXPECT_EQ(shown.last().first(), "250");
 }

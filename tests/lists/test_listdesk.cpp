@@ -178,8 +178,9 @@ TEST_F(Filters, EveryLaterOpenFiltersOnEveryColumnAsParameters)
     auto window = show(100);
     typeFilter(*window, 1, "r");
     EXPECT_EQ(window->SQLQuery1.sql(),
-              "select id, name, note, code from t_fix having 1=1 and `id` like :FILTER0 and `name` like :FILTER1"
-              " and `note` like :FILTER2 and `code` like :FILTER3 order by 2 asc, 1");
+              "select * from (select id, name, note, code from t_fix) as vtl_list where ifnull(`id` like :FILTER0, 0)"
+              " and ifnull(`name` like :FILTER1, 0) and ifnull(`note` like :FILTER2, 0) and ifnull(`code` like :FILTER3, 0)"
+              " order by 2 asc, 1");
     EXPECT_EQ(columnTexts(*window, 1), (Texts{"Bravo", "Charlie"}));
     typeFilter(*window, 2, "c");
     EXPECT_EQ(columnTexts(*window, 1), (Texts{"Charlie"})) << "all filters apply";
@@ -274,7 +275,7 @@ TEST_F(Sorting, KeepsTheFiltersAndHiddenColumnsCount)
     auto window = show(100);
     typeFilter(*window, 1, "a");
     window->DBGrid1->titleClicked(3); // the hidden code column is position 4
-    EXPECT_TRUE(window->SQLQuery1.sql().endsWith(" like :FILTER3 order by 4 asc, 1"));
+    EXPECT_TRUE(window->SQLQuery1.sql().endsWith(" like :FILTER3, 0) order by 4 asc, 1"));
     EXPECT_EQ(columnTexts(*window, 1), (Texts{"Alpha", "Bravo", "Charlie"}));
 }
 

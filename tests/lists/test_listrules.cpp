@@ -58,12 +58,40 @@ TEST(LookUp, NamesCannotCarryStatementText)
     EXPECT_EQ(quotedName("a` = 1; drop table x; -- "), "`a`` = 1; drop table x; --`");
 }
 
-TEST(Filter, EveryColumnByItsQuotedNameAsAParameter)
+struct StatementCase
 {
-    EXPECT_EQ(filterClause({}), " having 1=1");
-    EXPECT_EQ(filterClause({"id", "grp name", "we`ird"}),
-              " having 1=1 and `id` like :FILTER0 and `grp name` like :FILTER1 and `we``ird` like :FILTER2");
+    const char *name;
+    QStringList columns;
+    Sort sort;
+    QString statement;
+};
+
+class Statement : public ::testing::TestWithParam<StatementCase>
+{
+};
+
+TEST_P(Statement, FiltersEveryColumnByItsQuotedNameAsAParameter)
+{
+    EXPECT_EQ(listStatement(QStringLiteral("select a from t"), GetParam().columns, GetParam().sort), GetParam().statement);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, Statement,
+    ::testing::Values(
+        StatementCase{"first_open", {}, {" order by 2", " asc"}, "select a from t order by 2 asc, 1"},
+        StatementCase{"by_number",
+                      {"id", "grp name", "we`ird"},
+                      {" order by 2", " asc"},
+                      "select * from (select a from t) as vtl_list where ifnull(`id` like :FILTER0, 0) and "
+                      "ifnull(`grp name` like :FILTER1, 0) and ifnull(`we``ird` like :FILTER2, 0) order by 2 asc, 1"},
+        StatementCase{"no_direction", {"id"}, {" order by 1", " "},
+                      "select * from (select a from t) as vtl_list where ifnull(`id` like :FILTER0, 0) order by 1 , 1"},
+        StatementCase{"by_expression", {"id", "name"}, {" order by t.a", " desc"},
+                      "select a from t having `id` like :FILTER0 and `name` like :FILTER1 order by t.a desc, 1"},
+        StatementCase{"direction_with_more", {"id"}, {" order by 2", " asc, t.a"},
+                      "select a from t having `id` like :FILTER0 order by 2 asc, t.a, 1"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 
 struct SortCase
 {
