@@ -293,11 +293,18 @@ void Query::fetchLast()
         return;
     if (m_backward.isEmpty())
         return readMore(true);
+    const int at = recordCount();
+    insertRows(at, lastPage());
+}
+
+// The last page, read by the backward statement, to stand after the rows read so far: the
+// gap lies before it unless a short page reached the rows read from the top.
+std::vector<Query::Slot> Query::lastPage()
+{
     std::vector<Slot> rows = pageBefore();
     m_more = false;
-    // A short page reached the rows read from the top: nothing is left between.
     m_gapAt = isFull(rows) ? recordCount() : -1;
-    insertRows(recordCount(), rows);
+    return rows;
 }
 
 void Query::fetchAll()
@@ -457,9 +464,7 @@ void Query::refresh(const QString &keyField)
         m_rows.insert(m_rows.end(), page.begin(), page.end());
     }
     if (hadGap && m_more) {
-        std::vector<Slot> page = pageBefore();
-        m_more = false;
-        m_gapAt = isFull(page) ? recordCount() : -1;
+        std::vector<Slot> page = lastPage();
         m_rows.insert(m_rows.end(), page.begin(), page.end());
         while (fromEnd && m_gapAt >= 0 && recordCount() - m_gapAt < rowsAfter) {
             page = pageBefore();

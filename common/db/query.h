@@ -255,6 +255,7 @@ private:
     std::vector<Slot> readPage(const QByteArray &statement);
     std::vector<Slot> pageAfter(bool rest);
     std::vector<Slot> pageBefore();
+    std::vector<Slot> lastPage();
     bool isFull(const std::vector<Slot> &page) const;
     void takeKeys(Params &keys, const QString &prefix, const Slot &row) const;
     void readMore(bool rest);
