@@ -132,19 +132,18 @@ QString listStatement(const QString &select, const QStringList &filterColumns, c
     const QString order = sort.clause + sort.direction + (select.isEmpty() ? QString() : QStringLiteral(", 1"));
     if (filterColumns.isEmpty())
         return select + order;
+    const bool asWhere = servedAsWhere(sort);
+    // ifnull() takes NULL as no match, as the where does, without the server reading that a
+    // left-joined table must have a row: it keeps the joins as the select wrote them, the
+    // list's own table first.
+    const QString condition = asWhere ? QStringLiteral("ifnull(%1 like :%2, 0)") : QStringLiteral("%1 like :%2");
     QStringList conditions;
-    if (servedAsWhere(sort)) {
-        // ifnull() takes NULL as no match, as the where does, without the server reading that a
-        // left-joined table must have a row: it keeps the joins as the select wrote them, the
-        // list's own table first.
-        for (int i = 0; i < filterColumns.size(); ++i)
-            conditions.append(QStringLiteral("ifnull(%1 like :%2, 0)").arg(quotedColumn(filterColumns[i]), filterParam(i)));
-        return QStringLiteral("select * from (") + select + QStringLiteral(") as vtl_list where ") +
-               conditions.join(QStringLiteral(" and ")) + order;
-    }
     for (int i = 0; i < filterColumns.size(); ++i)
-        conditions.append(QStringLiteral("%1 like :%2").arg(quotedColumn(filterColumns[i]), filterParam(i)));
-    return select + QStringLiteral(" having ") + conditions.join(QStringLiteral(" and ")) + order;
+        conditions.append(condition.arg(quotedColumn(filterColumns[i]), filterParam(i)));
+    const QString filter = conditions.join(QStringLiteral(" and "));
+    if (asWhere)
+        return QStringLiteral("select * from (") + select + QStringLiteral(") as vtl_list where ") + filter + order;
+    return select + QStringLiteral(" having ") + filter + order;
 }
 
 Sort sortByTitle(const Sort &current, int position)
