@@ -409,23 +409,16 @@ struct PagingCase
 
 const char *const pagedLines = "select pkey, name, note from doc_lines";
 
-class PagingTest : public QueryTest, public ::testing::WithParamInterface<PagingCase>
+// Lines whose names repeat (n1, n2, n3, n0, n1 ...), for lists read a page at a time.
+class PagedLinesTest : public QueryTest
 {
 protected:
-    void SetUp() override
+    void fillLines(int rows)
     {
-        QueryTest::SetUp();
         exec("delete from doc_lines");
-        for (int i = 1; i <= 23; ++i)
+        for (int i = 1; i <= rows; ++i)
             connection().exec(QStringLiteral("insert into doc_lines (pkey, name) values (:P, :N)"),
                               {{"P", i}, {"N", QStringLiteral("n%1").arg(i % 4)}});
-        if (GetParam().keyed)
-            q.setKeyedSql(keyedSelect(QString::fromLatin1(pagedLines) + " where {keys}", {{"name", "name"}, {"pkey", "pkey"}}));
-        else
-            q.setSql(QString::fromLatin1(pagedLines) + " order by name, pkey");
-        q.setUpdateSql("update doc_lines set note=:NOTE where pkey=:OLD_PKEY");
-        q.setPaging(5);
-        q.open();
     }
     QStringList keysRead()
     {
@@ -434,16 +427,35 @@ protected:
             keys << q.value(row, 0).toString();
         return keys;
     }
-    // Every row of the statement in its order, read at once.
+    // Every row of the statement in its order, read at once with the same parameters.
     QStringList everyKey()
     {
         Query all(&connection());
         all.setSql(q.sql());
+        for (auto it = q.params().begin(); it != q.params().end(); ++it)
+            all.setParam(it.key(), it.value());
         all.open();
         QStringList keys;
         for (all.first(); !all.eof(); all.next())
             keys << all.field("pkey").toString();
         return keys;
+    }
+};
+
+class PagingTest : public PagedLinesTest, public ::testing::WithParamInterface<PagingCase>
+{
+protected:
+    void SetUp() override
+    {
+        QueryTest::SetUp();
+        fillLines(23);
+        if (GetParam().keyed)
+            q.setKeyedSql(keyedSelect(QString::fromLatin1(pagedLines) + " where {keys}", {{"name", "name"}, {"pkey", "pkey"}}));
+        else
+            q.setSql(QString::fromLatin1(pagedLines) + " order by name, pkey");
+        q.setUpdateSql("update doc_lines set note=:NOTE where pkey=:OLD_PKEY");
+        q.setPaging(5);
+        q.open();
     }
 };
 
@@ -517,15 +529,12 @@ namespace {
 
 // A keyed list read from both ends in pages of 5: its names repeat and sort backwards, ties by
 // pkey forwards, so that the backward statement turns both keys round. `FILTER` narrows it.
-class GapTest : public QueryTest
+class GapTest : public PagedLinesTest
 {
 protected:
     void fill(int rows)
     {
-        exec("delete from doc_lines");
-        for (int i = 1; i <= rows; ++i)
-            connection().exec(QStringLiteral("insert into doc_lines (pkey, name) values (:P, :N)"),
-                              {{"P", i}, {"N", QStringLiteral("n%1").arg(i % 4)}});
+        fillLines(rows);
         q.setKeyedSql(keyedSelect("select pkey, name, note from doc_lines where name like :FILTER and {keys}",
                                   {{"name", "name", true}, {"pkey", "pkey"}}));
         q.setParam("FILTER", "%");
@@ -534,25 +543,6 @@ protected:
         q.setDeleteSql("delete from doc_lines where pkey=:OLD_PKEY");
         q.setPaging(5);
         q.open();
-    }
-    QStringList keysRead()
-    {
-        QStringList keys;
-        for (int row = 0; row < q.recordCount(); ++row)
-            keys << q.value(row, 0).toString();
-        return keys;
-    }
-    // Every row of the list in its order, read at once with the same filter.
-    QStringList everyKey()
-    {
-        Query all(&connection());
-        all.setSql(q.sql());
-        all.setParam("FILTER", q.param("FILTER"));
-        all.open();
-        QStringList keys;
-        for (all.first(); !all.eof(); all.next())
-            keys << all.field("pkey").toString();
-        return keys;
     }
     QStringList walked()
     {
