@@ -218,16 +218,21 @@ protected:
         return found;
     }
 
-    // The rows of a list read in pages of 7 by its keys, without the columns that only carry
-    // a key (`keyColumns` at the end).
-    static Rows pagedRows(const vtl::db::KeyedSelect &sql, const Params &params, int keyColumns = 0)
+    static void openInPages(vtl::db::Query &query, const vtl::db::KeyedSelect &sql, const Params &params)
     {
-        vtl::db::Query query(&database->connection());
         query.setKeyedSql(sql);
         query.setPaging(7);
         for (auto it = params.begin(); it != params.end(); ++it)
             query.setParam(it.key(), it.value());
         query.open();
+    }
+
+    // The rows of a list read in pages of 7 by its keys, without the columns that only carry
+    // a key (`keyColumns` at the end).
+    static Rows pagedRows(const vtl::db::KeyedSelect &sql, const Params &params, int keyColumns = 0)
+    {
+        vtl::db::Query query(&database->connection());
+        openInPages(query, sql, params);
         Rows found;
         for (query.first(); !query.eof(); query.next()) {
             QStringList row;
@@ -243,11 +248,7 @@ protected:
     static Rows backwardRows(const vtl::db::KeyedSelect &sql, const Params &params, int *endRows)
     {
         vtl::db::Query query(&database->connection());
-        query.setKeyedSql(sql);
-        query.setPaging(7);
-        for (auto it = params.begin(); it != params.end(); ++it)
-            query.setParam(it.key(), it.value());
-        query.open();
+        openInPages(query, sql, params);
         query.last();
         *endRows = query.recordCount();
         Rows found;
