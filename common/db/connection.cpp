@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QRandomGenerator>
 #include <QThread>
 #include <QTime>
 #include <algorithm>
@@ -25,6 +26,43 @@ std::function<void(bool)> &reconnectWaitHook()
 // Between two tries of a reopen: short enough that a proxy's switch to the next server is
 // met at once, long enough not to flood a server that is starting.
 constexpr int reconnectPauseMs = 200;
+
+// Refusals after which the server holds nothing of a statement sent outside a transaction,
+// and which say to send it again: a cluster node outside the primary component while the
+// cluster forms again ("WSREP has not yet prepared node for application use"), and a deadlock
+// or a cluster's conflict, which roll back the whole transaction.
+constexpr unsigned nodeNotReady = 1047;
+constexpr unsigned deadlock = 1213;
+// A deadlock that a routine could not take back itself (the cluster aborts it from outside).
+constexpr int deadlockTries = 5;
+
+// Tells the program's hook once that a statement waits for the server, and once that it is
+// over, when the wait ends in any way.
+class WaitNotice
+{
+public:
+    WaitNotice() = default;
+    WaitNotice(const WaitNotice &) = delete;
+    WaitNotice &operator=(const WaitNotice &) = delete;
+    ~WaitNotice() { set(false); }
+
+    void set(bool waiting)
+    {
+        if (m_waiting != waiting && reconnectWaitHook())
+            reconnectWaitHook()(waiting);
+        m_waiting = waiting;
+    }
+
+private:
+    bool m_waiting = false;
+};
+
+bool inTransaction(MYSQL *mysql)
+{
+    unsigned status = 0;
+    mariadb_get_infov(mysql, MARIADB_CONNECTION_SERVER_STATUS, &status);
+    return status & SERVER_STATUS_IN_TRANS;
+}
 
 } // namespace
 
@@ -102,32 +140,50 @@ void Connection::reopen()
     const QDeadlineTimer deadline(m_reconnectWindow);
     // A try that is lost itself says nothing about the session that was lost first.
     const quint64 lostSessionId = m_lostSessionId;
-    bool waiting = false;
-    const auto tell = [&](bool state) {
-        if (waiting != state && reconnectWaitHook())
-            reconnectWaitHook()(state);
-        waiting = state;
-    };
+    WaitNotice notice;
     while (true) {
         try {
             connect();
             m_lostSessionId = lostSessionId;
-            tell(false);
             return;
         } catch (const Error &error) {
             // Still lost: the next statement tries again.
             m_lost = true;
-            if (!error.connectionLost() || deadline.hasExpired()) {
-                tell(false);
+            if (!error.connectionLost() || deadline.hasExpired())
                 throw;
-            }
         } catch (...) {
             m_lost = true;
-            tell(false);
             throw;
         }
-        tell(true);
+        notice.set(true);
         QThread::msleep(ulong(std::clamp<qint64>(deadline.remainingTime(), 1, reconnectPauseMs)));
+    }
+}
+
+MYSQL *Connection::send(const QByteArray &statement)
+{
+    const QDeadlineTimer deadline(m_reconnectWindow);
+    WaitNotice notice;
+    for (int attempt = 1;; ++attempt) {
+        MYSQL *mysql = session();
+        const bool inTransactionBefore = inTransaction(mysql);
+        if (mysql_real_query(mysql, statement.constData(), statement.size()) == 0)
+            return mysql;
+        const unsigned code = mysql_errno(mysql);
+        // Within a transaction the refusal may have taken back the statements before this
+        // one too: the caller must know.
+        const bool sendAgain = !inTransactionBefore && !inTransaction(mysql)
+                               && ((code == nodeNotReady && !deadline.hasExpired())
+                                   || (code == deadlock && attempt < deadlockTries));
+        if (!sendAgain)
+            throw failure(statement);
+        if (code == nodeNotReady) {
+            notice.set(true);
+            QThread::msleep(ulong(std::clamp<qint64>(deadline.remainingTime(), 1, reconnectPauseMs)));
+        } else {
+            // Apart, so that the statements that met do not meet again.
+            QThread::msleep(1 + QRandomGenerator::global()->bounded(20u * unsigned(attempt)));
+        }
     }
 }
 
@@ -196,9 +252,7 @@ void Connection::drainResults(const QByteArray &statement)
 
 void Connection::execBound(const QByteArray &statement)
 {
-    session();
-    if (mysql_real_query(m_mysql, statement.constData(), statement.size()) != 0)
-        throw failure(statement);
+    send(statement);
     drainResults(statement);
 }
 
@@ -221,8 +275,7 @@ QVariant Connection::selectValue(const QString &sql, const Params &params)
 {
     session();
     const QByteArray statement = bind(SqlText(sql), params);
-    if (mysql_real_query(m_mysql, statement.constData(), statement.size()) != 0)
-        throw failure(statement);
+    send(statement);
     QVariant value;
     MYSQL_RES *result = mysql_store_result(m_mysql);
     if (!result && mysql_field_count(m_mysql) != 0)

@@ -72,6 +72,13 @@ public:
     /// reached.
     void settleLostSession();
 
+    /// Sends one statement (already bound) on the live session (see session()) and returns
+    /// the handle, its results to be read. Sent outside a transaction, a statement the server
+    /// refused whole and asks to have again is sent again: while a cluster's node is not ready
+    /// (for the reconnection window, the program shown busy) and after a deadlock (a few
+    /// times). Any other failure is thrown.
+    MYSQL *send(const QByteArray &statement);
+
     /// Runs one statement with its :NAME parameters bound and consumes every
     /// result it returns, so a CALL leaves nothing pending.
     void exec(const QString &sql, const Params &params = {});

@@ -113,9 +113,7 @@ void Query::setState(State state)
 void Query::fetch(const QByteArray &statement, std::unique_ptr<Result> &result, std::vector<FieldInfo> &fields,
                   std::vector<Slot> &rows) const
 {
-    MYSQL *mysql = m_connection->session();
-    if (mysql_real_query(mysql, statement.constData(), statement.size()) != 0)
-        throw m_connection->failure(statement);
+    MYSQL *mysql = m_connection->send(statement);
     // The first result with columns is the one shown (a CALL may send more);
     // every other result is consumed.
     int status = 0;
