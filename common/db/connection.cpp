@@ -166,13 +166,13 @@ MYSQL *Connection::send(const QByteArray &statement)
     WaitNotice notice;
     for (int attempt = 1;; ++attempt) {
         MYSQL *mysql = session();
-        const bool inTransactionBefore = inTransaction(mysql);
+        // Within a transaction a refusal may have taken back the statements before this one
+        // too: the caller must know.
+        const bool withinTransaction = inTransaction(mysql);
         if (mysql_real_query(mysql, statement.constData(), statement.size()) == 0)
             return mysql;
         const unsigned code = mysql_errno(mysql);
-        // Within a transaction the refusal may have taken back the statements before this
-        // one too: the caller must know.
-        const bool sendAgain = !inTransactionBefore && !inTransaction(mysql)
+        const bool sendAgain = !withinTransaction
                                && ((code == nodeNotReady && !deadline.hasExpired())
                                    || (code == deadlock && attempt < deadlockTries));
         if (!sendAgain)
