@@ -55,6 +55,11 @@ KeyedSelect keyedSelect(const QString &text, std::vector<PageKey> keys)
     return {body + order(true), body + order(false), std::move(keys)};
 }
 
+QString countUpToMost(const QString &select)
+{
+    return QStringLiteral("(select count(*) from (") + select + QStringLiteral(" limit :MOST) as vtl_counted)");
+}
+
 Query::Query(Connection *connection, QObject *parent) : QObject(parent), m_connection(connection) {}
 
 Query::~Query() = default;

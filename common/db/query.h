@@ -40,6 +40,10 @@ struct KeyedSelect
 /// keys is added at the end. Throws Error when the text has no "{keys}" or there are no keys.
 KeyedSelect keyedSelect(const QString &text, std::vector<PageKey> keys);
 
+/// A scalar subquery that counts the rows of `select` up to the parameter :MOST: the server
+/// stops reading there, so that telling whether fewer rows match has a bounded cost.
+QString countUpToMost(const QString &select);
+
 /// A dataset over one select statement with cached updates, the way every
 /// window of the suite holds its data.
 ///

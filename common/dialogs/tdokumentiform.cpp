@@ -83,7 +83,7 @@ QString foundCountStatement(const QString &header)
 {
     QStringList counts;
     for (const QString &select : foundSelects(header))
-        counts.append(QStringLiteral("(select count(*) from (%1 limit :MOST) as vtl_part)").arg(select));
+        counts.append(vtl::db::countUpToMost(select));
     return QStringLiteral("select ") + counts.join(QStringLiteral(" + "));
 }
 

@@ -28,10 +28,14 @@ const char *const byPieces =
     "and vtl_g3.gram=:GRAM3) ";
 
 // How many items hold the rarest of the pieces, counted up to :MOST.
-const char *const rarestPieceCount =
-    "select least((select count(*) from (select 1 from vtl_item_grams where gram=:GRAM1 limit :MOST) as vtl_n1), "
-    "(select count(*) from (select 1 from vtl_item_grams where gram=:GRAM2 limit :MOST) as vtl_n2), "
-    "(select count(*) from (select 1 from vtl_item_grams where gram=:GRAM3 limit :MOST) as vtl_n3))";
+QString rarestPieceCount()
+{
+    QStringList counts;
+    for (const char *piece : {"GRAM1", "GRAM2", "GRAM3"})
+        counts.append(vtl::db::countUpToMost(QStringLiteral("select 1 from vtl_item_grams where gram=:") +
+                                             QLatin1String(piece)));
+    return QStringLiteral("select least(") + counts.join(QStringLiteral(", ")) + u')';
+}
 
 // Up to this many items holding a piece, sorting them is faster than reading the list in its
 // order until a page holds the ones that match.
@@ -47,7 +51,8 @@ bool fewHold(vtl::db::Query &query, const QString &name)
         query.setParam(it.key(), it.value());
     vtl::db::Params count = *pieces;
     count.insert(QStringLiteral("MOST"), piecesMost);
-    return query.connection()->selectValue(QString::fromLatin1(rarestPieceCount), count).toInt() < piecesMost;
+    static const QString statement = rarestPieceCount();
+    return query.connection()->selectValue(statement, count).toInt() < piecesMost;
 }
 
 } // namespace
