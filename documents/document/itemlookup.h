@@ -1,5 +1,6 @@
 #pragma once
 #include "common/db/query.h"
+#include "common/dialogs/tsearchform.h"
 
 #include <QObject>
 #include <QString>
@@ -36,8 +37,8 @@ public:
         /// the pieces of the names (its parameters GRAM1 to GRAM3 from namePieces).
         vtl::db::KeyedSelect piecesSql = {};
         /// Sales: runs before each open of the pick list with the typed texts and chooses
-        /// pickSql or piecesSql (TSearchForm::Prepare); both give the same rows.
-        std::function<void(vtl::db::Query &, const QString &kod, const QString &name)> prepare = {};
+        /// pickSql or piecesSql; both give the same rows.
+        vtl::TSearchForm::Prepare prepare = {};
         /// Runs after a typed item was found (sales: the price look-up).
         std::function<void()> found = {};
 
