@@ -338,7 +338,8 @@ QModelIndex DBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifi
         const int from = currentIndex().row();
         const int to = target.row();
         const bool up = to < gap && gap <= from;
-        if ((!up && !(from < gap && gap <= to)) || !fillGap(up))
+        const bool down = from < gap && gap <= to;
+        if (!(up || down) || !fillGap(up))
             break;
         target = QTableView::moveCursor(action, modifiers);
     }

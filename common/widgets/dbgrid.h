@@ -16,6 +16,9 @@ namespace vtl::widgets {
 class DBGridDelegate;
 class DBGridModel;
 
+/// The rows a list reads at a time: a few screens, so that it opens at its first one.
+constexpr int pageRows = 100;
+
 /// The data-aware grid: shows the rows of a Query (read in place, so large results
 /// scroll without copying) in the columns it is given. The grid's current row is the
 /// query's cursor, both ways.
@@ -38,9 +41,6 @@ class DBGridModel;
 /// at, and the rows in view stay where they are.
 ///
 /// Column titles are translatable as "columns[<i>].title.caption".
-/// The rows a list reads at a time: a few screens, so that it opens at its first one.
-constexpr int pageRows = 100;
-
 class DBGrid : public QTableView, public vtl::Translatable
 {
     Q_OBJECT

@@ -92,7 +92,6 @@ INSTANTIATE_TEST_SUITE_P(
                       "select a from t having `id` like :FILTER0 order by 2 asc, t.a, 1"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-
 struct SortCase
 {
     const char *name;

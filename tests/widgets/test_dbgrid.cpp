@@ -354,10 +354,6 @@ TEST_F(Grid, WindowLooksLikeADesktopGrid)
     EXPECT_FALSE(QImage(path).isNull());
 }
 
-} // namespace
-
-namespace {
-
 using vtl::test::ScrollUp;
 
 // A list of 200 rows read along its key newest first, 20 rows a page, in a grid that shows
